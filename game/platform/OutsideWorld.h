@@ -1,0 +1,65 @@
+// Everything the game reads from the outside world passes through one object:
+// the tick counter, sleeping, window events, the keyboard and joystick, message
+// box answers and the browser. The real one reads SDL; tests install a scripted
+// one, and a recorder/replayer can later wrap either.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+namespace tunnex {
+
+struct WindowEvent {
+    enum class Kind { Close, MouseDown, Click, DblClick, FocusLost, FocusGained } kind;
+    float x = 0, y = 0;  // game pixels, for MouseDown
+};
+
+class OutsideWorld {
+public:
+    virtual ~OutsideWorld() = default;
+    virtual uint32_t Tick() = 0;
+    virtual void SleepUntil(uint32_t deadline) = 0;
+    // Pending window events, oldest first (cleared by the call).
+    virtual void TakeEvents(std::vector<WindowEvent>& out) = 0;
+    // The keyboard and joystick as they are now (one call per poll).
+    virtual void ReadKeyboard(KeyTable& keys) = 0;
+    virtual bool ReadJoystick(JoystickState& state) = 0;  // false: no joystick attached
+    virtual MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
+                                        MessageBoxButtons buttons) = 0;
+    virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+// Installs the world the platform reads (nullptr: back to the real one).
+void SetOutsideWorld(std::shared_ptr<OutsideWorld> world);
+
+// A world under a test's control.
+class ScriptedWorld : public OutsideWorld {
+public:
+    uint32_t now = 0;                  // the clock; SleepUntil moves it forward
+    uint32_t autoAdvancePerTick = 0;   // each Tick() reading adds this much
+    std::deque<KeyTable> keyPolls;     // one per keyboard read; the last one stays
+    KeyTable keysAfterScript{};        // read once keyPolls is empty
+    std::deque<JoystickState> joystickPolls;
+    bool joystickAttached = false;
+    std::deque<WindowEvent> events;    // delivered at the next TakeEvents
+    std::deque<MessageBoxAnswer> answers;  // scripted answers; empty: Ok / No
+    struct Box { std::string text, title; MessageBoxButtons buttons; };
+    std::vector<Box> boxesShown;
+    std::vector<std::string> urlsOpened;
+
+    uint32_t Tick() override;
+    void SleepUntil(uint32_t deadline) override;
+    void TakeEvents(std::vector<WindowEvent>& out) override;
+    void ReadKeyboard(KeyTable& keys) override;
+    bool ReadJoystick(JoystickState& state) override;
+    MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
+                                MessageBoxButtons buttons) override;
+    bool OpenUrl(const std::string& url) override;
+};
+
+}  // namespace tunnex
