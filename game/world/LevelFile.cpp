@@ -1,0 +1,87 @@
+#include "LevelFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "LevelScramble.h"
+
+namespace tunnex::levelfile {
+
+namespace {
+// One fixed seed: the same plain lines always give the same file.
+constexpr uint32_t kWriterSeed = 0x54554E58u;
+}  // namespace
+
+bool StoredLineReader::Next(std::string& line) {
+    line.clear();
+    std::streambuf* buf = mIn.rdbuf();
+    if (buf == nullptr) return false;
+    using Traits = std::char_traits<char>;
+    auto c = buf->sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) return false;
+    while (!Traits::eq_int_type(c, Traits::eof())) {
+        if (Traits::to_char_type(c) == '\r') {
+            if (Traits::eq_int_type(buf->sgetc(), Traits::to_int_type('\n'))) buf->sbumpc();
+            return true;
+        }
+        line.push_back(Traits::to_char_type(c));
+        c = buf->sbumpc();
+    }
+    return true;
+}
+
+std::string EncodeLevelText(const std::vector<std::string>& plainLines) {
+    ScrambleNoise noise(kWriterSeed);
+    std::string bytes;
+    for (const std::string& plain : plainLines) {
+        bytes += EncodeLine(plain, noise);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<std::string> DecodeLevelText(const std::string& bytes) {
+    std::istringstream in(bytes);
+    StoredLineReader reader(in);
+    std::vector<std::string> plain;
+    std::string stored;
+    while (reader.Next(stored)) plain.push_back(DecodeLine(stored));
+    return plain;
+}
+
+std::string ChecksumLine(int32_t total) {
+    return std::string(kChecksumKey) + std::to_string(total);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                         std::string& error) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + temp.string();
+            return false;
+        }
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temp.string();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot replace " + path.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tunnex::levelfile

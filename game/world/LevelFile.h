@@ -1,0 +1,41 @@
+// Reading and writing whole level files: stored lines end at CR or CR LF, and
+// every line is scrambled on its own (LevelScramble.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tunnex::levelfile {
+
+inline constexpr std::string_view kChecksumKey = "checksum=";
+
+// Hands out the stored lines of a level file one by one.
+class StoredLineReader {
+  public:
+    explicit StoredLineReader(std::istream& in) : mIn(in) {}
+    // False at the end of the file; the line is then left empty.
+    bool Next(std::string& line);
+
+  private:
+    std::istream& mIn;
+};
+
+// The stored bytes of a level file made of these plain lines (CR LF endings).
+std::string EncodeLevelText(const std::vector<std::string>& plainLines);
+
+// The plain lines of a level file's bytes, in order.
+std::vector<std::string> DecodeLevelText(const std::string& bytes);
+
+// The checksum line for a round whose plain lines add up to total.
+std::string ChecksumLine(int32_t total);
+
+// Writes the file beside its final place and renames it over the old one, so
+// a reader never sees half a file. False with a reason when it fails.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                         std::string& error);
+
+}  // namespace tunnex::levelfile

@@ -1,0 +1,302 @@
+#include "MeClsLevelMap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <limits>
+
+#include "LevelFile.h"
+#include "LevelScramble.h"
+
+namespace tunnex {
+
+namespace {
+
+char LowerLetter(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+std::string LowerText(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = LowerLetter(c);
+    return lower;
+}
+
+// A whole number written in decimal, with optional spaces around it and an
+// optional sign; anything else, or a value outside Number's range, is no number.
+template <typename Number>
+bool ReadWholeNumber(std::string_view text, Number& value) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+constexpr std::string_view kHeadKey = "Round";
+constexpr std::string_view kMapKey = "Map";
+constexpr std::string_view kEndMapKey = "EndMap";
+
+bool IsHeadOf(std::string_view line, int16_t round) {
+    if (line.size() <= kHeadKey.size() || !line.starts_with(kHeadKey)) return false;
+    int16_t number = 0;
+    return ReadWholeNumber(line.substr(kHeadKey.size()), number) && number == round;
+}
+
+// k = squaresPerFilesq / size, rounded to the nearest whole number, halves to even.
+int16_t RoundedQuotient(int numerator, int denominator) {
+    int quotient = numerator / denominator;
+    const int twiceRest = 2 * (numerator % denominator);
+    if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0)) ++quotient;
+    return static_cast<int16_t>(quotient);
+}
+
+// Reads, unscrambles and counts one line; false at the end of the file.
+class PlainLineSource {
+  public:
+    explicit PlainLineSource(std::istream& in) : mReader(in) {}
+    bool Next(int32_t& total, std::string& plain) {
+        if (!mReader.Next(mStored)) {
+            plain.clear();
+            return false;
+        }
+        plain = levelfile::DecodeLine(mStored);
+        levelfile::AddToChecksum(total, plain);
+        return true;
+    }
+
+  private:
+    levelfile::StoredLineReader mReader;
+    std::string mStored;
+};
+
+}  // namespace
+
+MeClsLevelMap::MeClsLevelMap() {
+    mRowLength.fill(0);
+}
+
+void MeClsLevelMap::Init(int16_t pxPerSquare, int16_t squaresPerFilesq) {
+    mPxPerSquare = pxPerSquare;
+    mSquaresPerFilesq = squaresPerFilesq;
+    std::fill(mRowLength.begin() + 1, mRowLength.end(), int16_t{0});
+    mElementSizes.clear();
+}
+
+void MeClsLevelMap::InitSetElementSize(std::string_view element, int16_t size) {
+    if (element.empty() || size <= 0) return;
+    const char letter = LowerLetter(element.front());
+    for (const auto& entry : mElementSizes) {
+        if (entry.first == letter) return;
+    }
+    mElementSizes.emplace_back(letter, size);
+}
+
+int16_t MeClsLevelMap::GetElementSize(char letter) const {
+    const char lower = LowerLetter(letter);
+    for (const auto& [key, size] : mElementSizes) {
+        if (key == lower) return size;
+    }
+    return mSquaresPerFilesq;
+}
+
+int16_t MeClsLevelMap::ElementBlockSide(char letter) const {
+    const int16_t size = GetElementSize(letter);
+    if (size <= 0 || mSquaresPerFilesq <= 0) return 0;
+    return RoundedQuotient(mSquaresPerFilesq, size);
+}
+
+bool MeClsLevelMap::LoadLevelMap(const std::string& fileName, int16_t round) {
+    mFilename = fileName;
+    mTextureFileName.clear();
+    mMusicFileName.clear();
+    SetSize(0, 0);
+
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) return false;
+    PlainLineSource lines(file);
+    std::string line;
+    int32_t total = 0;
+
+    // Every line before the wanted head is passed over and counts for nothing.
+    for (;;) {
+        total = 0;
+        if (!lines.Next(total, line)) return false;
+        if (IsHeadOf(line, round)) break;
+    }
+
+    for (;;) {
+        if (!lines.Next(total, line)) return false;
+        if (line.starts_with(kMapKey)) break;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = LowerText(std::string_view(line).substr(0, equals));
+        if (key == "texture") mTextureFileName = line.substr(equals + 1);
+        if (key == "music") mMusicFileName = line.substr(equals + 1);
+    }
+
+    ClearMap();
+    const int maxFileSq = mSquaresPerFilesq > 0 ? kMapSquares / mSquaresPerFilesq : 0;
+    int width = 0;
+    int height = 0;
+    int stones = 0;
+    int coins = 0;
+    for (;;) {
+        if (!lines.Next(total, line)) return false;
+        if (line.starts_with(kEndMapKey)) break;
+        if (height == 0) width = static_cast<int>(line.size());
+        if (width > maxFileSq || height >= maxFileSq) return false;
+        PaintGridLine(height, line);
+        const std::string_view inside = std::string_view(line).substr(
+            0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(width)));
+        stones += static_cast<int>(std::count(inside.begin(), inside.end(), 'S'));
+        coins += static_cast<int>(std::count(inside.begin(), inside.end(), 'C'));
+        if (stones > kMaxStones || coins > kMaxCoins) return false;
+        ++height;
+    }
+    if (kFramesPerFileSquare * width * height > kMaxTimeAllowance) return false;
+
+    // The checksum line is read with a total of its own.
+    bool result = true;
+    int32_t unused = 0;
+    if (lines.Next(unused, line) && line.size() >= levelfile::kChecksumKey.size() &&
+        LowerText(std::string_view(line).substr(0, levelfile::kChecksumKey.size())) ==
+            levelfile::kChecksumKey) {
+        int32_t written = 0;
+        result = ReadWholeNumber(std::string_view(line).substr(levelfile::kChecksumKey.size()),
+                                 written) &&
+                 written == total;
+    }
+    SetSize(width, height);
+    return result;
+}
+
+void MeClsLevelMap::SetSize(int widthFileSq, int heightFileSq) {
+    mWidthFileSq = static_cast<int16_t>(widthFileSq);
+    mHeightFileSq = static_cast<int16_t>(heightFileSq);
+    mWidthSq = static_cast<int16_t>(widthFileSq * mSquaresPerFilesq);
+    mHeightSq = static_cast<int16_t>(heightFileSq * mSquaresPerFilesq);
+}
+
+void MeClsLevelMap::ClearMap() {
+    for (int row = 0; row < kMapSquares; ++row) {
+        mCells[row].fill('0');
+        mRowLength[row] = kMapSquares;
+    }
+    mRowLength[kMapSquares] = 0;
+}
+
+void MeClsLevelMap::PaintGridLine(int lineIndex, std::string_view line) {
+    const int top = lineIndex * mSquaresPerFilesq;
+    for (std::size_t j = 0; j < line.size(); ++j) {
+        const int left = static_cast<int>(j) * mSquaresPerFilesq;
+        if (left >= kMapSquares) break;
+        const int side = ElementBlockSide(line[j]);
+        FillSquares(left, left + side - 1, top, top + side - 1, line[j]);
+    }
+}
+
+void MeClsLevelMap::FillSquares(int firstCol, int lastCol, int firstRow, int lastRow, char letter) {
+    firstCol = std::max(firstCol, 0);
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, kMapRows - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int last = std::min(lastCol, mRowLength[row] - 1);
+        for (int col = firstCol; col <= last; ++col) mCells[row][col] = letter;
+    }
+}
+
+char MeClsLevelMap::GetMapFileSq(int16_t x, int16_t y) const {
+    const int col = x * mSquaresPerFilesq;
+    const int row = y * mSquaresPerFilesq;
+    if (row < 0 || row >= kMapRows || col < 0 || col >= mRowLength[row]) return '\0';
+    return mCells[row][col];
+}
+
+void MeClsLevelMap::SetMapFileSq(int16_t x, int16_t y, std::string_view value) {
+    if (value.empty()) return;
+    const int col = x * mSquaresPerFilesq;
+    const int row = y * mSquaresPerFilesq;
+    FillSquares(col, col, row, row, value.front());
+}
+
+void MeClsLevelMap::SetMapPxValue(int16_t x, int16_t y, int16_t w, int16_t h,
+                                  std::string_view val) {
+    if (val.empty()) return;
+    const int firstCol = std::max(PxToSquare(x), 0);
+    const int firstRow = std::max(PxToSquare(y), 0);
+    FillSquares(firstCol, PxToSquare(x + w - 1), firstRow, PxToSquare(y + h - 1), val.front());
+}
+
+void MeClsLevelMap::SetMapPxValueOnePoint(int16_t x, int16_t y, std::string_view val) {
+    if (val.empty()) return;
+    const int col = std::max(PxToSquare(x), 0);
+    const int row = std::max(PxToSquare(y), 0);
+    FillSquares(col, col, row, row, val.front());
+}
+
+MeClsLevelMap::SquareSpan MeClsLevelMap::QuerySpan(int x, int y, int w, int h,
+                                                   bool forceLeftUpBorder) const {
+    SquareSpan span{};
+    span.firstCol = x > 0 ? PxToSquare(x) : 0;
+    if (forceLeftUpBorder && x >= 0) ++span.firstCol;
+    span.lastCol = PxToSquare(x + w - 1);
+    span.firstRow = y > 0 ? PxToSquare(y) : 0;
+    if (forceLeftUpBorder && y >= 0) ++span.firstRow;
+    span.lastRow = std::min(PxToSquare(y + h - 1), kMapRows - 1);
+    return span;
+}
+
+std::string MeClsLevelMap::GetMapPxString(int16_t x, int16_t y, int16_t w, int16_t h,
+                                          bool forceLeftUpBorder) const {
+    std::string result;
+    if (w <= 0 || h <= 0) return result;
+    const SquareSpan span = QuerySpan(x, y, w, h, forceLeftUpBorder);
+    for (int row = span.firstRow; row <= span.lastRow; ++row) {
+        const int last = std::min(span.lastCol, mRowLength[row] - 1);
+        if (last >= span.firstCol) {
+            result.append(mCells[row].data() + span.firstCol,
+                          static_cast<std::size_t>(last - span.firstCol + 1));
+        }
+    }
+    return result;
+}
+
+bool MeClsLevelMap::RectHasAny(int16_t x, int16_t y, int16_t w, int16_t h, bool forceLeftUpBorder,
+                               const MapLetterSet& letters) const {
+    return SpanHasAny(x, y, w, h, forceLeftUpBorder, letters);
+}
+
+bool MeClsLevelMap::SpanHasAny(int x, int y, int w, int h, bool forceLeftUpBorder,
+                               const MapLetterSet& letters) const {
+    if (w <= 0 || h <= 0) return false;
+    const SquareSpan span = QuerySpan(x, y, w, h, forceLeftUpBorder);
+    for (int row = span.firstRow; row <= span.lastRow; ++row) {
+        const int last = std::min(span.lastCol, mRowLength[row] - 1);
+        const char* cells = mCells[row].data();
+        for (int col = span.firstCol; col <= last; ++col) {
+            if (letters.Contains(cells[col])) return true;
+        }
+    }
+    return false;
+}
+
+bool MeClsLevelMap::BoxHasAny(int16_t x, int16_t y, const MapLetterSet& letters) const {
+    const int side = mPxPerSquare * mSquaresPerFilesq;
+    return SpanHasAny(x, y, side, side, false, letters);
+}
+
+bool MeClsLevelMap::WindowHasAny(int16_t x, int16_t y, const MapLetterSet& letters) const {
+    const int side = mPxPerSquare * mSquaresPerFilesq;
+    return SpanHasAny(x - side, y - side, 2 * side, 2 * side, true, letters);
+}
+
+std::string_view MeClsLevelMap::MapRow(int row) const {
+    if (row < 0 || row >= kMapRows) return {};
+    return {mCells[row].data(), static_cast<std::size_t>(mRowLength[row])};
+}
+
+}  // namespace tunnex
