@@ -1,0 +1,161 @@
+#include "global.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include "hooks.h"
+#include "keyvaluefile.h"
+
+namespace gleanwise {
+
+QString gAnswerFile;
+QString gPictureFile;
+QString gMarksFile;
+QString gRecentFile;
+QString gSettingsFile;
+QString gAffiliateFile;
+QString gSystemAffiliateFile;
+QString gAffiliate;
+QString gUserId;
+
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// folder below HOME that the XDG rules name as its default.
+QString xdgFolder(const char* variable, const char* belowHome) {
+    const QString set = qEnvironmentVariable(variable);
+    if (!set.isEmpty() && QDir::isAbsolutePath(set)) return QDir::cleanPath(set);
+    return QDir::cleanPath(QDir::homePath() + u'/' + QLatin1String(belowHome));
+}
+
+bool defaultShowDay(int dayOfWeek) {
+    return dayOfWeek == Qt::Tuesday || dayOfWeek == Qt::Friday;
+}
+
+}  // namespace
+
+void WorkOutPaths() {
+    const QString cache = xdgFolder("XDG_CACHE_HOME", ".cache") + QStringLiteral("/gleanwise/");
+    const QString state =
+        xdgFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/gleanwise/");
+    const QString config = xdgFolder("XDG_CONFIG_HOME", ".config");
+    gAnswerFile = cache + QStringLiteral("glenox.tmp");
+    gPictureFile = cache + QStringLiteral("glenox.gif");
+    gMarksFile = state + QStringLiteral("glenoxlg.ini");
+    gRecentFile = state + QStringLiteral("glenoxrc.ini");
+    gSettingsFile = config + QStringLiteral("/Gleanwise/Gleanwise.conf");
+    gAffiliateFile = config + QStringLiteral("/gleanwise/glenox.ini");
+    gSystemAffiliateFile = QStringLiteral("/etc/xdg/gleanwise/glenox.ini");
+}
+
+SettingsStore Settings() {
+    return SettingsStore(gSettingsFile);
+}
+
+bool NeedsDisplay(StartWindow window) {
+    return window != StartWindow::None && window != StartWindow::Query;
+}
+
+StartWindow Main(const QString& commandLine) {
+    WorkOutPaths();
+    gAffiliate = ReadAffiliate();
+    gUserId.clear();
+
+    const QString command = commandLine.toLower();
+    if (command == u"/r" || command == u"-r") return StartWindow::Recent;
+    if (command != u"/h" && command != u"-h") return StartWindow::Settings;
+
+    gUserId = Settings().value(QStringLiteral("Global"), QStringLiteral("ID"));
+    if (gUserId.isEmpty()) {
+        gUserId = MakeUserId();
+        WriteDefaultSettings();
+    }
+
+    // The day's check is used up before the stored answer is looked at.
+    if (IsShowDay() && FileExists(gAnswerFile)) {
+        if (ReadKeyValue(gAnswerFile, QStringLiteral("Finished")) == u"OK") {
+            return ReadKeyValue(gAnswerFile, QStringLiteral("Type")) == u"DOWNLOAD"
+                       ? StartWindow::DownloadInfo
+                       : StartWindow::MessageInfo;
+        }
+        DeleteQuietly(gAnswerFile);
+    }
+    return FileExists(gAnswerFile) ? StartWindow::None : StartWindow::Query;
+}
+
+QString ReadAffiliate() {
+    const QString file = FileExists(gAffiliateFile) ? gAffiliateFile : gSystemAffiliateFile;
+    const QString affiliate = ReadKeyValue(file, QStringLiteral("Affiliate"));
+    return affiliate.isEmpty() ? QStringLiteral("none") : affiliate;
+}
+
+QString MakeUserId() {
+    QString id = QString::number(hooks().tickCount());
+    for (int i = 0; i < 5; ++i)
+        id += QString::number(QRandomGenerator::global()->bounded(1, 20001));
+    Settings().setValue(QStringLiteral("Global"), QStringLiteral("ID"), id);
+    return id;
+}
+
+void WriteDefaultSettings() {
+    SettingsStore settings = Settings();
+    for (const QString& code : CategoryCodes())
+        settings.setValue(QStringLiteral("Categories"), code, QStringLiteral("1"));
+    settings.setValue(QStringLiteral("Misc"), QStringLiteral("ForgetAfterThree"),
+                      QStringLiteral("1"));
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        settings.setValue(QStringLiteral("Misc"),
+                          QStringLiteral("ShowAt") + WeekdayNames()[day - 1],
+                          defaultShowDay(day) ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+bool IsShowDay() {
+    const QDate today = hooks().today();
+    const bool dayFlag = IsShowDaySetting(today.dayOfWeek());
+    const QString todayText = FormatShowDate(today);
+    SettingsStore settings = Settings();
+    if (settings.value(QStringLiteral("Temp"), QStringLiteral("LastShow")) == todayText)
+        return false;
+    settings.setValue(QStringLiteral("Temp"), QStringLiteral("LastShow"), todayText);
+    return dayFlag;
+}
+
+QString FormatShowDate(const QDate& date) {
+    return QLocale().monthName(date.month(), QLocale::ShortFormat) + u'-' +
+           QString::number(date.day()) + u'-' + QString::number(date.year());
+}
+
+const QStringList& WeekdayNames() {
+    static const QStringList names{QStringLiteral("Monday"),    QStringLiteral("Tuesday"),
+                                   QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+                                   QStringLiteral("Friday"),    QStringLiteral("Saturday"),
+                                   QStringLiteral("Sunday")};
+    return names;
+}
+
+bool IsShowDaySetting(int dayOfWeek) {
+    const QString stored =
+        Settings()
+            .value(QStringLiteral("Misc"), QStringLiteral("ShowAt") + WeekdayNames()[dayOfWeek - 1])
+            .trimmed();
+    // "1" and "0" are what the settings window writes; a hand-edited "true",
+    // "false" or other number is read the same way, anything else as unset.
+    bool isNumber = false;
+    const int number = stored.toInt(&isNumber);
+    if (isNumber) return number != 0;
+    if (stored.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+    if (stored.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+    return defaultShowDay(dayOfWeek);
+}
+
+const QStringList& CategoryCodes() {
+    static const QStringList codes{
+        QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104"),
+        QStringLiteral("105"), QStringLiteral("106"), QStringLiteral("107"), QStringLiteral("108"),
+        QStringLiteral("109"), QStringLiteral("199"), QStringLiteral("901"), QStringLiteral("999")};
+    return codes;
+}
+
+}  // namespace gleanwise

@@ -1,0 +1,75 @@
+#include "keyvaluefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace gleanwise {
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+void makeParentFolder(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+// Splits at CR LF, a lone CR or a lone LF. A last line without an ending still counts.
+QList<QByteArray> splitLines(const QByteArray& data) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.append(data.mid(start, i - start));
+        if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < data.size()) lines.append(data.mid(start));
+    return lines;
+}
+
+}  // namespace
+
+QString ReadKeyValue(const QString& path, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString value;
+    for (const QByteArray& raw : splitLines(file.readAll())) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) break;
+        if (line.left(equals).compare(key, Qt::CaseInsensitive) == 0) value = line.mid(equals + 1);
+    }
+    return value;
+}
+
+void AppendLine(const QString& text, const QString& path) {
+    makeParentFolder(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write(text.toUtf8() + kLineEnd);
+}
+
+void ReplaceFile(const QString& path, const QByteArray& content) {
+    makeParentFolder(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(content + kLineEnd);
+    file.commit();
+}
+
+void ReplaceFile(const QString& path, const QString& text) {
+    ReplaceFile(path, text.toUtf8());
+}
+
+bool FileExists(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+void DeleteQuietly(const QString& path) {
+    QFile::remove(path);
+}
+
+}  // namespace gleanwise

@@ -1,0 +1,57 @@
+#include "querywindow.h"
+
+#include "global.h"
+#include "keyvaluefile.h"
+#include "picksservice.h"
+
+namespace gleanwise {
+
+Form1::Form1() {
+    Timer1.setInterval(kTickIntervalMs);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1Tick);
+}
+
+void Form1::start(bool firstTickAtOnce) {
+    Timer1.start();
+    if (firstTickAtOnce) QTimer::singleShot(0, this, &Form1::Timer1Tick);
+}
+
+void Form1::Timer1Tick() {
+    if (closed_) return;
+    // The network calls run a local event loop; the timer must not tick inside them.
+    const bool wasRunning = Timer1.isActive();
+    Timer1.stop();
+
+    bool ok = IsConnected() && QueryPicks();
+    if (ok) {
+        if (IsPickDisabled() || IsPickDownloaded()) {
+            DeleteQuietly(gAnswerFile);
+            DeleteQuietly(gPictureFile);
+            ++iRejected;
+            if (iRejected > 2) close();
+            ok = false;
+        }
+    } else {
+        DeleteQuietly(gAnswerFile);
+    }
+
+    if (ok) {
+        // An offer is recorded as soon as it is fetched, before the user sees it.
+        if (ReadKeyValue(gAnswerFile, QStringLiteral("Type")) == u"DOWNLOAD") {
+            RecordOfferInRecentFile();
+            Settings().setValue(QStringLiteral("TEMP"), QStringLiteral("TMLRealised"),
+                                QStringLiteral("0"));
+        }
+        close();
+    }
+    if (!closed_ && wasRunning) Timer1.start();
+}
+
+void Form1::close() {
+    if (closed_) return;
+    closed_ = true;
+    Timer1.stop();
+    Q_EMIT closed();
+}
+
+}  // namespace gleanwise
