@@ -18,9 +18,12 @@ namespace tunnex {
 class MapLetterSet {
   public:
     constexpr MapLetterSet() = default;
-    constexpr MapLetterSet(std::string_view letters) {  // NOLINT: letters read naturally
+    // Implicit, so that a query reads naturally: WindowHasAny(x, y, "WS").
+    constexpr MapLetterSet(std::string_view letters) {  // NOLINT(google-explicit-constructor)
         for (char c : letters) Add(c);
     }
+    constexpr MapLetterSet(const char* letters)  // NOLINT(google-explicit-constructor)
+        : MapLetterSet(std::string_view(letters)) {}
     constexpr void Add(char c) {
         const auto code = static_cast<unsigned char>(c);
         mBits[code / 64] |= uint64_t{1} << (code % 64);
