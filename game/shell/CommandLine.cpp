@@ -1,0 +1,88 @@
+#include "CommandLine.h"
+
+#include <cstdlib>
+
+#include "Form1.h"
+#include "MeDebug.h"
+
+#ifndef TUNNEX_VERSION
+#error "TUNNEX_VERSION must be defined by the build"
+#endif
+
+namespace tunnex {
+
+const char* const kVersionText = "Tunnex " TUNNEX_VERSION;
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    auto wrong = [&line](std::string problem) {
+        line.action = CommandLine::Action::Wrong;
+        line.problem = std::move(problem);
+        return line;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--windowed") {
+            line.fullscreen = false;
+        } else if (arg == "--fullscreen") {
+            line.fullscreen = true;
+        } else if (arg == "--trace") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return wrong("--trace needs a file");
+            line.traceFile = args[++i];
+        } else if (arg.rfind("--trace=", 0) == 0) {
+            line.traceFile = arg.substr(8);
+            if (line.traceFile.empty()) return wrong("--trace needs a file");
+        } else if (arg == "--version") {
+            line.action = CommandLine::Action::Version;
+        } else if (arg == "--help" || arg == "-h") {
+            line.action = CommandLine::Action::Help;
+        } else {
+            return wrong("unknown option: " + arg);
+        }
+    }
+    return line;
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: tunnex [--windowed | --fullscreen] [--trace FILE]\n"
+           "       tunnex --version | --help\n"
+           "\n"
+           "  --windowed     play in a 640 x 480 window (Alt+Enter switches)\n"
+           "  --fullscreen   play full screen (the default)\n"
+           "  --trace FILE   write the start-up and music trace to FILE, one line each\n"
+           "                 (the environment variable TUNNEX_TRACE=FILE does the same)\n"
+           "  --version      print the version and leave\n"
+           "  --help         print this text and leave\n";
+}
+
+int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Version:
+            out << kVersionText << "\n";
+            return 0;
+        case CommandLine::Action::Help:
+            PrintUsage(out);
+            return 0;
+        case CommandLine::Action::Wrong:
+            err << "tunnex: " << line.problem << "\n";
+            PrintUsage(err);
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    std::string traceFile = line.traceFile;
+    if (traceFile.empty()) {
+        const char* fromEnvironment = std::getenv("TUNNEX_TRACE");
+        if (fromEnvironment != nullptr) traceFile = fromEnvironment;
+    }
+    if (!traceFile.empty() && !StartTraceFile(traceFile)) {
+        err << "tunnex: cannot write the trace file " << traceFile << "\n";
+        return 2;
+    }
+    const int status = RunTunnex(line.fullscreen);
+    StopTrace();
+    return status;
+}
+
+}  // namespace tunnex

@@ -1,0 +1,28 @@
+// The game's command line: --windowed, --fullscreen, --trace FILE, --version, --help.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tunnex {
+
+struct CommandLine {
+    enum class Action { Run, Version, Help, Wrong };
+    Action action = Action::Run;
+    bool fullscreen = true;
+    std::string traceFile;  // empty: no trace (unless TUNNEX_TRACE names one)
+    std::string problem;    // for Wrong: what was wrong
+};
+
+// `args` without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kVersionText;  // "Tunnex 2.0.115"
+void PrintUsage(std::ostream& out);
+
+// The whole program: parse, trace switch, run. Returns the exit status: 0 after
+// a normal end, 1 when start-up failed, 2 for a wrong command line.
+int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace tunnex

@@ -1,0 +1,121 @@
+#include "Form1.h"
+
+#include <iostream>
+
+#include "LibraryClsDirectX.h"
+#include "MainMenu.h"
+#include "MeClsMenu.h"
+#include "MeDebug.h"
+#include "MeDirectX.h"
+#include "clsGlobals.h"
+
+namespace tunnex {
+namespace {
+
+constexpr uint32_t kStartTimerMs = 50;
+// While the start timer runs, the window system gets a turn at least this often.
+constexpr uint32_t kYieldEveryMs = 5;
+
+}  // namespace
+
+bool InitGame(Form1& /*form*/) {
+    DebugLog("INIT - NEW GLOBALS");
+    gGlobals = std::make_unique<clsGlobals>();
+    DebugLog("INIT - GLOBALS.INIT");
+    const bool ready = gGlobals->Init();
+    DebugLog("INIT - EXIT");
+    fQuit = false;
+    return ready;
+}
+
+bool Form1::Load() {
+    fTimerEnabled = false;
+    DebugLog("INITIALIZING GAME...");
+    if (!InitGame(*this)) {
+        DebugLog("INITIALIZING GAME FAILED");
+        return false;
+    }
+    DebugLog("INITIALIZING GAME OK");
+    fTimerEnabled = true;
+    gGlobals->fMainForm = this;
+    return true;
+}
+
+void Form1::RunTimer() {
+    const uint32_t due = TickCount() + kStartTimerMs;
+    for (;;) {
+        DoEvents();
+        if (fQuit) return;
+        const uint32_t now = TickCount();
+        if (TickReached(now, due)) break;
+        WaitUntilTick(TickReached(now + kYieldEveryMs, due) ? due : now + kYieldEveryMs);
+    }
+    if (fTimerEnabled) TimerDraw();
+}
+
+void Form1::TimerDraw() {
+    fTimerEnabled = false;
+    if (!gGlobals) return;
+    // A keyboard that cannot be acquired now is acquired again by the input poll.
+    AcquireDevice(gGlobals->objDID.get());
+    DebugLog("PlayMusic...");
+    PlayMusic(gGlobals->segMusic);
+    DebugLog("PlayMusic OK");
+    MainMenuLoop();
+}
+
+void Form1::QueryUnload() {
+    fQuit = true;
+}
+
+void Form1::Unload() {
+    gGlobals.reset();
+}
+
+void Form1::MouseDown(float x, float y) {
+    mMouseX = x;
+    mMouseY = y;
+}
+
+void Form1::Click() {
+    if (gGlobals && gGlobals->gMenuMain.ProcessMouseClick(mMouseX, mMouseY, false)) return;
+    StoreClick(mMouseX, mMouseY, false);
+}
+
+void Form1::DblClick() {
+    if (gGlobals && gGlobals->gMenuMain.ProcessMouseClick(mMouseX, mMouseY, true)) return;
+    StoreClick(mMouseX, mMouseY, true);
+}
+
+WindowEvents Form1::Events() {
+    WindowEvents events;
+    events.mouseDown = [this](float x, float y) { MouseDown(x, y); };
+    events.click = [this] { Click(); };
+    events.dblClick = [this] { DblClick(); };
+    events.queryUnload = [this] { QueryUnload(); };
+    return events;
+}
+
+int RunTunnex(bool fullscreen) {
+    ResetProgramVariables();
+    GameWindowOptions options;
+    options.caption = "Tunnex";
+    options.fullscreen = fullscreen;
+    if (!OpenGameWindow(options)) {
+        std::cerr << "tunnex: cannot open the game window\n";
+        return 1;
+    }
+    Form1 form;
+    SetWindowEvents(form.Events());
+    SetMenuServices({RestoreAllSurfaces, PlaySound});
+    const bool ready = form.Load();
+    if (ready) form.RunTimer();
+    // The window unloads only after every loop has left, never inside a yield.
+    form.Unload();
+    SetWindowEvents(WindowEvents{});
+    SetMenuServices(MenuServices{});
+    CloseGameWindow();
+    return ready ? 0 : 1;
+}
+
+}  // namespace tunnex

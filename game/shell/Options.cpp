@@ -1,0 +1,88 @@
+#include "Options.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "GameMath.h"
+#include "ProgramPaths.h"
+#include "clsGlobals.h"
+
+namespace tunnex {
+namespace {
+
+bool EndsItem(char c) {
+    return c == ',' || c == '\r' || c == '\n';
+}
+
+// Takes the next item off `text`: an item ends at a comma or at a line end, spaces
+// before it are skipped, and an item in double quotes is taken without them.
+std::string_view NextItem(std::string_view& text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    std::string_view item;
+    size_t end = 0;
+    if (!text.empty() && text.front() == '"') {
+        const size_t close = text.find('"', 1);
+        const size_t stop = close == std::string_view::npos ? text.size() : close;
+        item = text.substr(1, stop - 1);
+        end = stop;
+        while (end < text.size() && !EndsItem(text[end])) ++end;
+    } else {
+        while (end < text.size() && !EndsItem(text[end])) ++end;
+        item = text.substr(0, end);
+    }
+    if (end < text.size()) {
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        end += crlf ? 2 : 1;
+    }
+    text.remove_prefix(end);
+    return item;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::optional<int16_t> ReadOptionNumber(std::string_view value) {
+    const auto number = ReadWholeNumber(value, INT16_MIN, INT16_MAX);
+    if (!number) return std::nullopt;
+    return static_cast<int16_t>(*number);
+}
+
+}  // namespace
+
+void ReadOptionsText(std::string_view text, clsGlobals& g) {
+    while (!text.empty()) {
+        const std::string_view item = NextItem(text);
+        const size_t equals = item.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string key = LowerCase(item.substr(0, equals));
+        bool* flag = key == "music"      ? &g.fPlayMusic
+                     : key == "sound"    ? &g.fPlaySound
+                     : key == "joystick" ? &g.fJoystick
+                                         : nullptr;
+        int16_t* number = key == "gamespeed"   ? &g.iGameSpeedUser
+                          : key == "musicport" ? &g.iMusicPort
+                                               : nullptr;
+        if (flag == nullptr && number == nullptr) continue;
+        const auto value = ReadOptionNumber(item.substr(equals + 1));
+        if (!value) return;  // a bad value ends the reading
+        if (flag != nullptr) *flag = *value != 0;
+        if (number != nullptr) *number = *value;
+    }
+}
+
+void LoadOptions(clsGlobals& globals) {
+    std::ifstream file(ProgramPath("\\tunnex.ini"), std::ios::binary);
+    if (!file) return;
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    ReadOptionsText(text, globals);
+}
+
+}  // namespace tunnex

@@ -1,0 +1,65 @@
+#include "MeClsHiscore.h"
+
+#include <fstream>
+#include <limits>
+
+#include "GameMath.h"
+
+namespace tunnex {
+namespace {
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+std::string MeClsHiscore::DecodeScores(std::string_view stored) {
+    std::string plain;
+    size_t p = 0;  // the first character of a group
+    while (p + 1 < stored.size()) {
+        const int data = static_cast<unsigned char>(stored[p]);
+        const int fillers = static_cast<unsigned char>(stored[p + 1]) - kCountBase;
+        if (fillers < -1) break;  // a damaged count would stand still or step back
+        plain.push_back(static_cast<char>(data - kScrambleOffset));
+        p += static_cast<size_t>(fillers) + 2;
+    }
+    return plain;
+}
+
+void MeClsHiscore::Load(const std::string& filename) {
+    mPath = filename;
+    std::ifstream file(filename, std::ios::binary);
+    if (!file) return;
+    std::string line;
+    std::getline(file, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string_view rest = DecodeScores(line);
+    std::string plain(rest);
+    rest = plain;
+    for (size_t end = rest.find('&'); end != std::string_view::npos; end = rest.find('&')) {
+        const std::string_view record = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        const size_t equals = record.find('=');
+        if (equals == std::string_view::npos) continue;
+        const auto score =
+            ReadWholeNumber(record.substr(equals + 1), std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max());
+        if (!score) break;  // a score that is no number ends the reading; its name goes too
+        mNames.push_back(LowerCase(record.substr(0, equals)));
+        mScores.push_back(*score);
+    }
+}
+
+bool MeClsHiscore::GetHiscore(int16_t index, std::string& hName, int32_t& hValue) const {
+    if (index < 1 || index > Count()) return false;
+    hName = mNames[index - 1];
+    hValue = mScores[index - 1];
+    return true;
+}
+
+}  // namespace tunnex

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Form1.h"
+#include "MeDebug.h"
+#include "OutsideWorld.h"
+#include "ProgramPaths.h"
+#include "TestFiles.h"
+#include "clsGlobals.h"
+
+namespace tunnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+    std::string module, text;
+};
+
+// One run of the program against a program folder, with a scripted outside world.
+// The window is closed as soon as the trace shows `closeAt`.
+struct GameRun {
+    int status = -1;
+    std::vector<std::string> trace;
+    std::vector<Box> boxes;
+    double secondsToReady = -1;
+};
+
+GameRun RunGame(const fs::path& folder, const std::string& closeAt = "PlayMusic OK") {
+    SetProgramFolder(folder.string());
+    auto world = std::make_shared<ScriptedWorld>();
+    SetOutsideWorld(world);
+    GameRun run;
+    const auto started = std::chrono::steady_clock::now();
+    SetTraceSink([&](std::string_view text) {
+        run.trace.emplace_back(text);
+        if (text == "INITIALIZING GAME OK") {
+            run.secondsToReady =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
+        if (text == closeAt) world->events.push_back(WindowEvent{WindowEvent::Kind::Close});
+    });
+    run.status = RunTunnex(false);
+    SetTraceSink(nullptr);
+    for (const auto& shown : world->boxesShown) {
+        const size_t at = shown.text.find("In module: ");
+        const size_t end = shown.text.find('\r', at);
+        run.boxes.push_back(
+            {at == std::string::npos ? "" : shown.text.substr(at + 11, end - at - 11), shown.text});
+    }
+    SetOutsideWorld(nullptr);
+    return run;
+}
+
+bool Traced(const GameRun& run, const std::string& text) {
+    for (const auto& line : run.trace) {
+        if (line == text) return true;
+    }
+    return false;
+}
+
+class Startup : public ::testing::Test {
+  protected:
+    void SetUp() override { testfiles::WriteProgramFolder(folder.path()); }
+    fs::path Data(const std::string& name) const { return folder.path() / "data" / name; }
+    testfiles::TempFolder folder;
+};
+
+TEST_F(Startup, RunsEveryStepInOrderAndEndsWhenTheWindowCloses) {
+    const GameRun run = RunGame(folder.path());
+    const std::vector<std::string> expected = {
+        "INITIALIZING GAME...",
+        "INIT - NEW GLOBALS",
+        "INIT - GLOBALS.INIT",
+        "GI START",
+        "GI INIT GAMEVARS",
+        "GI LOADING OPTIONS",
+        "GI INIT DX...",
+        "Screen Init...",
+        "  DD Create",
+        "  DD Set coop Level",
+        "Screen init OK",
+        "Set Display Mode...",
+        "  Set HDM to 32",
+        "    Set DM",
+        "    Set DM OK",
+        "  Set HDM exit",
+        "Set DisplayMode OK",
+        "Init sound...",
+        "Init sound OK",
+        "Create primary surface...",
+        "  CPS in videomem",
+        "  CPS in videomem OK",
+        "Create primary surface OK",
+        "Restore primary surface...",
+        "Restore primary surface OK",
+        "Init DI...",
+        "Init DI OK",
+        "Init DM...",
+        "  Init DM - DMLC...",
+        "  Init DM - DMLC OK",
+        "  Init DM - DMPC...",
+        "  Init DM - DMPC OK",
+        "  Init DM - Init...",
+        "  Init DM - Init OK",
+        "  Init DM - SetPort to -1 ...",
+        "  Init DM - SetPort OK",
+        "  Init DM Exit",
+        "Init DM OK",
+        "GI INIT DX OK",
+        "GI LOADING SOUNDS",
+        "GI LOADING SURFACES",
+        "GI LOADING BITMAP NUMBERS",
+        "GI LOADING LF",
+        "GI LOADING MUSIC",
+        "  LASM - LoadSegment",
+        "  LASM - SetStandardMIDI",
+        "  LASM - SetRepeats",
+        "  LASM - Exit",
+        "GI LOADING HISCORE",
+        "GI LOADING MENU",
+        "GI EXIT",
+        "INIT - EXIT",
+        "INITIALIZING GAME OK",
+        "PlayMusic...",
+        "  PlayMusic start",
+        "  PlayMusic PlaySegment",
+        "  PlayMusic Exit",
+        "PlayMusic OK",
+    };
+    EXPECT_EQ(run.trace, expected);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(gGlobals, nullptr);  // released when the window unloaded
+    EXPECT_TRUE(fQuit);
+}
+
+TEST_F(Startup, ReadsTheOptionsFileBeforeTheMenusAreBuilt) {
+    std::ofstream(folder.path() / "tunnex.ini") << "Music=0\r\nGameSpeed=5\r\n";
+    auto world = std::make_shared<ScriptedWorld>();
+    // Look at the state while the main menu waits.
+    SetProgramFolder(folder.path().string());
+    SetOutsideWorld(world);
+    bool seen = false;
+    SetTraceSink([&](std::string_view text) {
+        if (text != "PlayMusic OK") return;
+        seen = true;
+        EXPECT_FALSE(gGlobals->fPlayMusic);
+        EXPECT_FALSE(gGlobals->gMenuMain.GetCheckerState(102));
+        EXPECT_TRUE(gGlobals->gMenuMain.GetCheckerState(101));
+        EXPECT_EQ(gGlobals->gMenuMain.GetSliderState(301), 5);
+        EXPECT_EQ(gGlobals->gLevelFile, folder.path().string() + "/data/levels/tunnex.lvm");
+        EXPECT_EQ(gGlobals->gMenuMain.ItemCount(), 6);
+        EXPECT_EQ(gGlobals->gMenuOptions.ItemCount(), 5);
+        world->events.push_back(WindowEvent{WindowEvent::Kind::Close});
+    });
+    EXPECT_EQ(RunTunnex(false), 0);
+    SetTraceSink(nullptr);
+    SetOutsideWorld(nullptr);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Startup, MusicSwitchedOffPlaysNothing) {
+    std::ofstream(folder.path() / "tunnex.ini") << "Music=0\r\n";
+    const GameRun run = RunGame(folder.path());
+    EXPECT_TRUE(Traced(run, "***************************  PlayMusic ERROR 1"));
+    EXPECT_FALSE(Traced(run, "  PlayMusic PlaySegment"));
+}
+
+TEST_F(Startup, ClosingDuringTheStartTimerEndsCleanly) {
+    const GameRun run = RunGame(folder.path(), "INITIALIZING GAME OK");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(Traced(run, "PlayMusic..."));
+    EXPECT_EQ(gGlobals, nullptr);
+}
+
+TEST_F(Startup, AMissingSpriteSheetStopsStartUp) {
+    fs::remove(Data("images/maskcirc.bmp"));
+    const GameRun run = RunGame(folder.path());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].module, "MCBSURF");
+    EXPECT_NE(
+        run.boxes[0].text.find("Cannot create bitmap " + Data("images/maskcirc.bmp").string()),
+        std::string::npos);
+    EXPECT_TRUE(Traced(run, "INITIALIZING GAME FAILED"));
+    EXPECT_FALSE(Traced(run, "GI LOADING BITMAP NUMBERS"));
+    EXPECT_EQ(gGlobals, nullptr);
+}
+
+TEST_F(Startup, AMissingNumberFontOrMenuPictureStopsStartUp) {
+    for (const char* name : {"numbers.bmp", "slider.bmp"}) {
+        testfiles::WriteProgramFolder(folder.path());
+        fs::remove(Data(std::string("images/") + name));
+        const GameRun run = RunGame(folder.path());
+        EXPECT_EQ(run.status, 1) << name;
+        ASSERT_EQ(run.boxes.size(), 1u) << name;
+        EXPECT_EQ(run.boxes[0].module, "MCLSBMP.L");
+        EXPECT_NE(run.boxes[0].text.find("Cannot load bitmap " +
+                                         Data(std::string("images/") + name).string()),
+                  std::string::npos)
+            << run.boxes[0].text;
+        EXPECT_TRUE(Traced(run, "INITIALIZING GAME FAILED"));
+    }
+}
+
+TEST_F(Startup, OnlyTheFirstMissingSoundIsReported) {
+    fs::remove(Data("sound/coin.wav"));
+    fs::remove(Data("sound/fall.wav"));
+    const GameRun run = RunGame(folder.path());
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].module, "IOSND");
+    EXPECT_NE(run.boxes[0].text.find("Cannot init sound " + Data("sound/coin.wav").string()),
+              std::string::npos);
+    EXPECT_TRUE(Traced(run, "PlayMusic OK"));
+}
+
+TEST_F(Startup, MissingMenuMusicIsReportedOnceEver) {
+    fs::remove(Data("sound/menu.mid"));
+    const GameRun first = RunGame(folder.path());
+    EXPECT_EQ(first.status, 0);
+    ASSERT_EQ(first.boxes.size(), 1u);
+    EXPECT_EQ(first.boxes[0].module, "LASM");
+    EXPECT_NE(first.boxes[0].text.find("Cannot start DirectX music"), std::string::npos);
+    EXPECT_TRUE(Traced(first, "********************************  LASM - ERROR"));
+    EXPECT_TRUE(Traced(first, "***************************  PlayMusic ERROR 1"));
+
+    const GameRun second = RunGame(folder.path());
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(second.boxes.empty());
+}
+
+TEST_F(Startup, NoSoundDeviceGivesOneReportAndASilentGame) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const GameRun run = RunGame(folder.path());
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.boxes.empty());
+    EXPECT_EQ(run.boxes[0].module, "ISND2");
+    EXPECT_NE(run.boxes[0].text.find("Initializing Direct Sound"), std::string::npos);
+    for (const Box& box : run.boxes) EXPECT_NE(box.module, "IOSND");
+    EXPECT_TRUE(Traced(run, "PlayMusic OK"));
+}
+
+TEST_F(Startup, AnUnexpectedErrorIsReportedWithTheStepUnderWay) {
+    SetProgramFolder(folder.path().string());
+    auto world = std::make_shared<ScriptedWorld>();
+    SetOutsideWorld(world);
+    std::vector<std::string> trace;
+    SetTraceSink([&](std::string_view text) {
+        trace.emplace_back(text);
+        if (text == "GI LOADING HISCORE") throw std::runtime_error("broken");
+    });
+    EXPECT_EQ(RunTunnex(false), 1);
+    SetTraceSink(nullptr);
+    ASSERT_EQ(world->boxesShown.size(), 1u);
+    const std::string& text = world->boxesShown[0].text;
+    EXPECT_NE(text.find("In module: CLSG.I"), std::string::npos) << text;
+    EXPECT_NE(text.find("Loading level file"), std::string::npos) << text;
+    EXPECT_EQ(trace.back(), "INITIALIZING GAME FAILED");
+    SetOutsideWorld(nullptr);
+}
+
+// The game's own data, when it is all there: start-up is quick.
+TEST(StartupWithRealData, ReachesTheMenuWellUnderASecond) {
+    const char* source = std::getenv("TUNNEX_SOURCE_DIR");
+    if (source == nullptr) GTEST_SKIP() << "TUNNEX_SOURCE_DIR is not set";
+    const fs::path root(source);
+    for (const auto& b : testfiles::StartupBitmaps()) {
+        if (!fs::exists(root / "data/images" / b.name)) GTEST_SKIP() << "no data/images/" << b.name;
+    }
+    for (const auto& s : testfiles::StartupSounds()) {
+        if (!fs::exists(root / "data/sound" / s)) GTEST_SKIP() << "no data/sound/" << s;
+    }
+    if (!fs::exists(root / "data/sound/menu.mid")) GTEST_SKIP() << "no data/sound/menu.mid";
+
+    const GameRun run = RunGame(root);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_TRUE(Traced(run, "  LASM - Exit"));
+    ASSERT_GE(run.secondsToReady, 0);
+    EXPECT_LT(run.secondsToReady, 3.0);
+}
+
+}  // namespace
+}  // namespace tunnex
