@@ -22,6 +22,7 @@ namespace gleanwise {
 namespace {
 
 int activeDownloads = 0;
+bool endCheckPending = false;
 
 // One file on its way to disk: written to "<name>.part" and renamed when complete,
 // so a broken or cancelled transfer never leaves a file that looks whole.
@@ -62,8 +63,10 @@ class FileDownload : public QObject {
 
   private:
     void writeArrived() {
+        if (!reply_->isOpen()) return;
         const QByteArray piece = reply_->readAll();
-        if (partial_.write(piece) != piece.size()) {
+        // Flushed at once, so that a full disk stops the transfer early.
+        if (partial_.write(piece) != piece.size() || !partial_.flush()) {
             writeFailed_ = true;
             reply_->abort();
         }
@@ -181,7 +184,10 @@ int ActiveDownloads() {
 }
 
 void EndIfNoWindowLeft() {
+    if (endCheckPending) return;
+    endCheckPending = true;
     QTimer::singleShot(0, [] {
+        endCheckPending = false;
         if (activeDownloads == 0 && !anyWindowVisible()) hooks().endProgram();
     });
 }

@@ -1,0 +1,54 @@
+#include "picks_server.h"
+
+#include <QTcpSocket>
+
+PicksServer::PicksServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [this, socket] { serve(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+QString PicksServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+}
+
+QStringList PicksServer::requestLinesFor(const QString& path) const {
+    QStringList lines;
+    for (const QString& line : requestLines_)
+        if (line.startsWith(QStringLiteral("GET ") + path)) lines << line;
+    return lines;
+}
+
+void PicksServer::serve(QTcpSocket* socket) {
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+    socket->setProperty("answered", true);
+
+    const QByteArray requestLine = request.left(request.indexOf("\r\n"));
+    requestLines_ << QString::fromLatin1(requestLine);
+    const QByteArray target = requestLine.split(' ').value(1);
+    const QString path = QString::fromLatin1(
+        target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')));
+    const Reply reply = replies_.value(path, Reply{404, "not here"});
+    const qint64 promised = reply.stall ? reply.body.size() + 100000 : reply.body.size();
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                  (reply.status == 200 ? " OK" : " Failed") +
+                  "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                  QByteArray::number(promised) + "\r\nConnection: close\r\n\r\n");
+    socket->write(reply.body);
+    if (!reply.stall) socket->disconnectFromHost();
+}
+
+QByteArray tinyGif() {
+    static const unsigned char bytes[] = {
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}

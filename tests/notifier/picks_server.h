@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QTcpServer>
+
+// A small stand-in for the picks service: an HTTP/1.1 server on 127.0.0.1 that
+// answers each path from a canned reply and records every request line.
+class PicksServer {
+  public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        // When set, the headers promise more than the body holds and the
+        // connection stays open: a transfer that never completes.
+        bool stall = false;
+    };
+
+    PicksServer();
+
+    void answer(const QString& path, const QByteArray& body) { replies_[path] = Reply{200, body}; }
+    void answer(const QString& path, const Reply& reply) { replies_[path] = reply; }
+
+    QString baseUrl() const;
+    const QStringList& requestLines() const { return requestLines_; }
+    QStringList requestLinesFor(const QString& path) const;
+
+  private:
+    void serve(class QTcpSocket* socket);
+
+    QTcpServer server_;
+    QHash<QString, Reply> replies_;
+    QStringList requestLines_;
+};
+
+// A 1 x 1 picture in GIF format.
+QByteArray tinyGif();

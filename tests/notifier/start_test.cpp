@@ -1,0 +1,157 @@
+#include <QRegularExpression>
+
+#include "keyvaluefile.h"
+#include "notifier_fixture.h"
+
+using namespace gleanwise;
+
+namespace {
+
+struct CommandLineCase {
+    const char* commandLine;
+    StartWindow expected;
+};
+
+class CommandLineTest : public NotifierTest,
+                        public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ChoosesTheStartMode) {
+    EXPECT_EQ(Main(QString::fromUtf8(GetParam().commandLine)), GetParam().expected);
+    if (GetParam().expected != StartWindow::Query) {
+        // Only a scheduled start reads or makes the identifier.
+        EXPECT_TRUE(gUserId.isEmpty());
+        EXPECT_TRUE(setting(QStringLiteral("Global"), QStringLiteral("ID")).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommandLineTest,
+                         ::testing::Values(CommandLineCase{"/h", StartWindow::Query},
+                                           CommandLineCase{"-h", StartWindow::Query},
+                                           CommandLineCase{"/H", StartWindow::Query},
+                                           CommandLineCase{"/h extra", StartWindow::Settings},
+                                           CommandLineCase{"/h ", StartWindow::Settings},
+                                           CommandLineCase{" /h", StartWindow::Settings},
+                                           CommandLineCase{"/r", StartWindow::Recent},
+                                           CommandLineCase{"-R", StartWindow::Recent},
+                                           CommandLineCase{"/r /h", StartWindow::Settings},
+                                           CommandLineCase{"", StartWindow::Settings},
+                                           CommandLineCase{"--help", StartWindow::Settings}));
+
+TEST_F(NotifierTest, FirstScheduledStartMakesTheIdentifierAndDefaults) {
+    today = kMonday;  // not a show day: the first start queries all the same
+    setSetting(QStringLiteral("Categories"), QStringLiteral("101"), QStringLiteral("0"));
+    setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAtMonday"), QStringLiteral("1"));
+
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::Query);
+
+    const QString id = setting(QStringLiteral("Global"), QStringLiteral("ID"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^4242[0-9]{5,25}$")).match(id).hasMatch())
+        << id.toStdString();
+    EXPECT_EQ(gUserId, id);
+    for (const QString& code : CategoryCodes())
+        EXPECT_EQ(setting(QStringLiteral("Categories"), code), u"1") << code.toStdString();
+    EXPECT_EQ(setting(QStringLiteral("Misc"), QStringLiteral("ForgetAfterThree")), u"1");
+    const char* const days[] = {"0", "1", "0", "0", "1", "0", "0"};
+    for (int day = 0; day < 7; ++day)
+        EXPECT_EQ(setting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + WeekdayNames()[day]),
+                  QLatin1String(days[day]));
+    EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Dec-7-2026");
+
+    // A later start keeps the identifier and what the user set since.
+    setSetting(QStringLiteral("Categories"), QStringLiteral("101"), QStringLiteral("0"));
+    today = kTuesday;
+    Main(QStringLiteral("/h"));
+    EXPECT_EQ(setting(QStringLiteral("Global"), QStringLiteral("ID")), id);
+    EXPECT_EQ(setting(QStringLiteral("Categories"), QStringLiteral("101")), u"0");
+}
+
+TEST_F(NotifierTest, SecondScheduledStartOnTheSameDayShowsNothing) {
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::Query);
+    writeFile(gAnswerFile, offerAnswer());
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::None);  // the day's check is used up
+    EXPECT_TRUE(FileExists(gAnswerFile));
+    DeleteQuietly(gAnswerFile);
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::Query);
+}
+
+TEST_F(NotifierTest, ShowDayShowsTheStoredAnswer) {
+    Main(QStringLiteral("/h"));  // first start, on Tuesday
+    writeFile(gAnswerFile, offerAnswer());
+    today = kFriday;
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::DownloadInfo);
+
+    writeFile(gAnswerFile, messageAnswer());
+    today = kFriday.addDays(7);
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::MessageInfo);
+
+    // The comparison with "DOWNLOAD" is exact: anything else is a message.
+    writeFile(gAnswerFile, QByteArray(offerAnswer()).replace("DOWNLOAD", "download"));
+    today = kFriday.addDays(14);
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::MessageInfo);
+}
+
+TEST_F(NotifierTest, IncompleteAnswerIsDeletedOnAShowDay) {
+    Main(QStringLiteral("/h"));
+    writeFile(gAnswerFile, "Type=DOWNLOAD\r\nProgramID=G1\r\nFinished=NO\r\n");
+    today = kMonday.addDays(7);  // not a show day: nothing is looked at
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::None);
+    EXPECT_TRUE(FileExists(gAnswerFile));
+    today = kFriday;
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::Query);
+    EXPECT_FALSE(FileExists(gAnswerFile));
+}
+
+TEST_F(NotifierTest, NoShowDayTickedNeverShows) {
+    Main(QStringLiteral("/h"));
+    for (const QString& day : WeekdayNames())
+        setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + day, QStringLiteral("0"));
+    writeFile(gAnswerFile, offerAnswer());
+    for (int i = 1; i <= 7; ++i) {
+        today = kTuesday.addDays(i);
+        EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::None);
+    }
+}
+
+TEST_F(NotifierTest, WeekdaySettingsReadLikeFlags) {
+    const struct {
+        const char* stored;
+        int day;
+        bool expected;
+    } cases[] = {{"1", Qt::Monday, true}, {"0", Qt::Tuesday, false},   {"true", Qt::Monday, true},
+                 {"2", Qt::Monday, true}, {"junk", Qt::Monday, false}, {"junk", Qt::Friday, true}};
+    for (const auto& c : cases) {
+        setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + WeekdayNames()[c.day - 1],
+                   QLatin1String(c.stored));
+        EXPECT_EQ(IsShowDaySetting(c.day), c.expected) << c.stored << " on day " << c.day;
+    }
+    // Nothing stored: Tuesday and Friday.
+    setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAtFriday"), QString());
+    EXPECT_TRUE(IsShowDaySetting(Qt::Friday));
+    EXPECT_FALSE(IsShowDaySetting(Qt::Sunday));
+}
+
+TEST_F(NotifierTest, AffiliateComesFromTheUsersFile) {
+    EXPECT_EQ(ReadAffiliate(), u"none");
+    writeFile(gAffiliateFile, "Other=1\r\naffiliate=Shop & Co\r\n");
+    Main(QStringLiteral("/r"));
+    EXPECT_EQ(gAffiliate, u"Shop & Co");
+    writeFile(gAffiliateFile, "Affiliate=\r\n");
+    EXPECT_EQ(ReadAffiliate(), u"none");
+}
+
+TEST_F(NotifierTest, FilesLiveInTheUsersOwnFolders) {
+    EXPECT_EQ(gAnswerFile, folder(QStringLiteral("cache/gleanwise/glenox.tmp")));
+    EXPECT_EQ(gPictureFile, folder(QStringLiteral("cache/gleanwise/glenox.gif")));
+    EXPECT_EQ(gMarksFile, folder(QStringLiteral("state/gleanwise/glenoxlg.ini")));
+    EXPECT_EQ(gRecentFile, folder(QStringLiteral("state/gleanwise/glenoxrc.ini")));
+    EXPECT_EQ(gAffiliateFile, folder(QStringLiteral("config/gleanwise/glenox.ini")));
+    EXPECT_EQ(gSettingsFile, folder(QStringLiteral("config/Gleanwise/Gleanwise.conf")));
+
+    qunsetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_STATE_HOME");
+    WorkOutPaths();
+    EXPECT_EQ(gAnswerFile, folder(QStringLiteral(".cache/gleanwise/glenox.tmp")));
+    EXPECT_EQ(gMarksFile, folder(QStringLiteral(".local/state/gleanwise/glenoxlg.ini")));
+}
+
+}  // namespace
