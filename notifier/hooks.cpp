@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QHostAddress>
 #include <QNetworkInformation>
+#include <QUrl>
 #include <ctime>
+
+#include "picksservice.h"
 
 namespace gleanwise {
 namespace {
@@ -15,15 +19,24 @@ std::uint64_t millisecondsSinceBoot() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+bool serviceIsOnThisMachine() {
+    const QString host = QUrl(ServiceBaseUrl()).host();
+    return host == u"localhost" || QHostAddress(host).isLoopback();
+}
+
 // Only a backend that positively reports "disconnected" counts as offline: with
 // no backend, or one that cannot tell, the query is tried and may simply fail.
+// A service on this machine (a local mirror) needs no network at all.
 bool systemReportsConnection() {
-    if (!QCoreApplication::instance()) return true;
-    if (!QNetworkInformation::instance() &&
-        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return true;
-    return QNetworkInformation::instance()->reachability() !=
-           QNetworkInformation::Reachability::Disconnected;
+    if (serviceIsOnThisMachine() || !QCoreApplication::instance()) return true;
+    static bool backendTried = false;
+    if (!backendTried) {
+        backendTried = true;
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    }
+    const QNetworkInformation* information = QNetworkInformation::instance();
+    return !information ||
+           information->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
 QString askWhereToSave(const QString& suggestedPath) {

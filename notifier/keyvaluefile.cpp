@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace gleanwise {
 namespace {
@@ -29,6 +30,14 @@ QList<QByteArray> splitLines(const QByteArray& data) {
     return lines;
 }
 
+// The files are UTF-8; a line that is not (an answer from an older service in a
+// Western code page) is read as Latin-1 rather than with replacement marks.
+QString decodeLine(const QByteArray& raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString line = utf8(raw);
+    return utf8.hasError() ? QString::fromLatin1(raw) : line;
+}
+
 }  // namespace
 
 QString ReadKeyValue(const QString& path, const QString& key) {
@@ -36,7 +45,7 @@ QString ReadKeyValue(const QString& path, const QString& key) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     QString value;
     for (const QByteArray& raw : splitLines(file.readAll())) {
-        const QString line = QString::fromUtf8(raw);
+        const QString line = decodeLine(raw);
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0) break;
         if (line.left(equals).compare(key, Qt::CaseInsensitive) == 0) value = line.mid(equals + 1);

@@ -32,7 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"A=1\r\n\r\nA=2\r\n", "A", "1"},  // a blank line ends it too
                       ReadCase{"A=1\nB=2\nA=4", "A", "4"},       // bare LF, no last ending
                       ReadCase{"A=1\rA=5\r", "A", "5"},          // bare CR
-                      ReadCase{"A= spaced \r\n", "A", " spaced "}, ReadCase{"", "A", ""}));
+                      ReadCase{"A= spaced \r\n", "A", " spaced "}, ReadCase{"", "A", ""},
+                      ReadCase{"Name=Caf\xc3\xa9\r\n", "Name", "Caf\xc3\xa9"},
+                      ReadCase{"Name=Caf\xe9\r\n", "Name", "Caf\xc3\xa9"}),  // Latin-1
+    [](const ::testing::TestParamInfo<ReadCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 TEST_F(NotifierTest, MissingFileReadsEmpty) {
     EXPECT_EQ(ReadKeyValue(folder(QStringLiteral("none.ini")), QStringLiteral("A")), QString());

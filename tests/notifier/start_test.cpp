@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, CommandLineTest,
                                            CommandLineCase{"-R", StartWindow::Recent},
                                            CommandLineCase{"/r /h", StartWindow::Settings},
                                            CommandLineCase{"", StartWindow::Settings},
-                                           CommandLineCase{"--help", StartWindow::Settings}));
+                                           CommandLineCase{"--help", StartWindow::Settings}),
+                         [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+                             return "Line" + std::to_string(info.index);
+                         });
 
 TEST_F(NotifierTest, FirstScheduledStartMakesTheIdentifierAndDefaults) {
     today = kMonday;  // not a show day: the first start queries all the same
