@@ -1,0 +1,1 @@
+"""Small, dependency-free generator for the game's data folder."""
