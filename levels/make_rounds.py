@@ -442,31 +442,39 @@ def build_piles(n, p, noise):
 def build_vault(n, p, noise):
     """A thick-walled vault holds the level end; everything else is a field."""
     cv, player = build_field(n, dict(p, monsters=0, stones=p["stones"] // 2), noise)
-    vw, vh = noise.between(11, 15), noise.between(8, 10)
+    vw = max(11, cv.w // 3 + noise.between(0, 3))
+    vh = max(8, cv.h // 3 + noise.between(0, 2))
     vx = cv.w - vw - 3 if player[0] < cv.w // 2 else 2
     vy = cv.h - vh - 2
     cv.rect(vx, vy, vw, vh, "x")
     cv.frame(vx, vy, vw, vh, "W")
     cv.frame(vx + 2, vy + 2, vw - 4, vh - 4, "W")
     cv.rect(vx + 3, vy + 3, vw - 6, vh - 6, "x")
+    # The treasure: coins in rows across the inner room.
+    for y in range(vy + 4, vy + vh - 4, 2):
+        for x in range(vx + 4, vx + vw - 4, 3):
+            cv.set(x, y, "C")
     # Gates on opposite sides make the way in wind around the inner ring.
-    cv.set(vx + vw // 2, vy, "x")
+    gate = (vx + vw // 2, vy)
+    cv.set(*gate, "x")
     cv.set(vx + 2, vy + vh - 4, "x")
     cv.set(vx + vw - 3, vy + 3, "0")
     cv.set(vx + vw - 4, vy + 3, "E")
     cv.set(vx + 3, vy + vh - 4, "B")
     # The ring between the walls is a corridor patrolled by monsters.
-    for x in range(vx + 1, vx + vw - 1):
-        for y in (vy + 1, vy + vh - 2):
-            cv.set(x, y, "0")
-    for y in range(vy + 1, vy + vh - 1):
-        cv.set(vx + 1, y, "0")
-        cv.set(vx + vw - 2, y, "0")
-    cv.set(vx + vw // 2, vy, "x")
-    guards = [(vx + 1, vy + vh - 2), (vx + vw - 2, vy + 1), (vx + vw - 2, vy + vh - 2)]
-    for g in guards[:p["guards"]]:
-        cv.set(*g, "M")
-    rest = dict(p, monsters=p["monsters"] - p["guards"])
+    ring = ([(x, vy + 1) for x in range(vx + 1, vx + vw - 1)] +
+            [(vx + vw - 2, y) for y in range(vy + 2, vy + vh - 1)] +
+            [(x, vy + vh - 2) for x in range(vx + vw - 3, vx, -1)] +
+            [(vx + 1, y) for y in range(vy + vh - 3, vy + 1, -1)])
+    for cell in ring:
+        cv.set(*cell, "0")
+    guards = p["guards"] + (vw + vh) // 16
+    start = ring.index((gate[0], vy + 1))
+    for i in range(guards):
+        # Evenly spread, and never right under the gate.
+        offset = (i + 1) * len(ring) // (guards + 1)
+        cv.set(*ring[(start + offset) % len(ring)], "M")
+    rest = dict(p, monsters=p["monsters"] - guards)
     add_caves(cv, rest, noise, player)
     return cv, player
 
@@ -560,9 +568,48 @@ def build_strata(n, p, noise):
     return cv, player
 
 
+def build_mixed(n, p, noise):
+    """Four quarters, each laid out by another builder: a tour of the world."""
+    cv = Canvas(p["w"], p["h"])
+    kinds = ["field", "rooms", "piles", "maze", "strata", "caverns"]
+    noise.shuffle(kinds)
+    hw, hh = p["w"] // 2, p["h"] // 2
+    quarters = [(0, 0), (hw, 0), (0, hh), (hw, hh)]
+    player = None
+    for i, (qx, qy) in enumerate(quarters):
+        qw = hw if qx == 0 else p["w"] - hw
+        qh = hh if qy == 0 else p["h"] - hh
+        kind = kinds[i]
+        if kind == "maze":
+            qw, qh = qw - (1 - qw % 2), qh - (1 - qh % 2)
+        sub = dict(p, w=qw, h=qh, monsters=0 if i == 0 else max(1, p["monsters"] // 3),
+                   stones=p["stones"] // 4, coins=0, border=False,
+                   piles=1 + qw * qh // 260, islands=2 + qw * qh // 55)
+        part, start = BUILDERS[kind](n, sub, noise)
+        for y in range(qh):
+            for x in range(qw):
+                c = part.g[y][x]
+                if c == "P":
+                    c = "P" if i == 0 else "x"
+                    if i == 0:
+                        player = (qx + x, qy + y)
+                cv.set(qx + x, qy + y, c)
+    # Quarters meet along clay seams; walls between them get clay gates.
+    for x in range(1, cv.w - 1, 5):
+        for y in (hh - 1, hh):
+            if cv.get(x, y) == "W":
+                cv.set(x, y, "x")
+    for y in range(1, cv.h - 1, 5):
+        for x in (hw - 1, hw):
+            if cv.get(x, y) == "W":
+                cv.set(x, y, "x")
+    return cv, player
+
+
 BUILDERS = {
     "field": build_field, "rooms": build_rooms, "maze": build_maze, "piles": build_piles,
     "vault": build_vault, "caverns": build_caverns, "strata": build_strata,
+    "mixed": build_mixed,
 }
 
 # The order of layouts within the game; each world plays several of them.
@@ -583,6 +630,7 @@ NAMES = {
                "Terraces", "Fault Lines", "Sediment", "Deep Strata"],
     "vault": ["Strongroom", "Treasury", "Hoard", "Sealed Vault", "Counting House",
               "Bank Job", "Crown Jewels", "Reliquary", "The Mint"],
+    "mixed": ["Crossroads", "Four Corners", "Patchwork", "Grand Tour", "Borderlands"],
     "caverns": ["Echo Hall", "Hollow Hills", "Great Cavern", "Grotto", "Sinkholes",
                 "Underhall", "The Void", "Abyss", "Dark Halls"],
 }
@@ -633,7 +681,7 @@ def coins_and_bonuses(cv, n, p, layout, noise, player):
     if (p["monsters"] >= 4 and n % 3 != 1) or (layout == "caverns" and p["monsters"] >= 3):
         bonus.append("K")
     bonus += ["B"] * (1 + n // 25)
-    if layout != "vault" and n % 9 == 5:
+    if layout != "vault" and n % 9 == 5 and n > 20:
         bonus.append("E")
     for b in bonus:
         # Bonuses lie far from the start, so that they are worth the trip.
@@ -693,16 +741,26 @@ def unblock(cv, player):
                 cv.set(sx, sy, "x")
 
 
+def layout_of(n):
+    if n == 70:
+        return "vault"  # the finale: the largest vault of all
+    layout = LAYOUT_CYCLE[(n - 5) % len(LAYOUT_CYCLE)]
+    # Later on, the second field of each cycle becomes a mix of four layouts.
+    if n >= 30 and layout == "field" and (n - 5) % len(LAYOUT_CYCLE) == 6:
+        return "mixed"
+    return layout
+
+
 def generated_round(n):
     noise = Noise(0x7A11 + 7919 * n)
-    layout = LAYOUT_CYCLE[(n - 5) % len(LAYOUT_CYCLE)]
+    layout = layout_of(n)
     p = params(n, layout, noise)
     cv, player = BUILDERS[layout](n, p, noise)
     coins_and_bonuses(cv, n, p, layout, noise, player)
     unblock(cv, player)
     names = NAMES[layout]
-    earlier = sum(1 for m in range(5, n) if LAYOUT_CYCLE[(m - 5) % len(LAYOUT_CYCLE)] == layout)
-    name = names[earlier % len(names)]
+    earlier = sum(1 for m in range(5, n) if layout_of(m) == layout)
+    name = names[earlier % len(names)] if n != 70 else "Heart of the Deep"
     return name, cv.lines(), layout
 
 
