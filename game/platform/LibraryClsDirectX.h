@@ -15,12 +15,15 @@ struct GameWindowOptions {
     bool fullscreen = true;  // desktop full screen, scaled sharply; false: a 640 x 480 window
 };
 // Creates the window (once). Returns false when no window can be made.
+// LibraryClsDirectX::Init opens it itself (full screen) when it is not open yet,
+// and reports when that fails.
 bool OpenGameWindow(const GameWindowOptions& options);
-// Destroys the window and shuts the platform down (sound, music, video).
+// Destroys the window and shuts the platform down (sound, music, video); a later
+// OpenGameWindow or Init starts afresh.
 void CloseGameWindow();
 
 class LibraryClsDirectX {
-public:
+  public:
     // Public members, read by the shared state right after Init.
     SurfaceRef surfPrimary;
     DisplayRef objDD7;
@@ -48,9 +51,18 @@ public:
 
     bool SoundReady() const { return fSoundReady; }
 
-private:
+  private:
+    bool InitDirectDraw();
+    bool SetBestDisplayMode(int16_t width, int16_t height);
+    bool TrySetDisplayMode(int16_t width, int16_t height, int16_t depth);
+    bool CreatePrimarySurface();
+    bool CreatePrimaryWithCaps(uint32_t caps);
+    bool InitSoundDevice();
+    bool InitInput();
+    bool InitJoystick();
+    bool InitMusic(int16_t iPortForMusic);
+
     bool fSoundReady = false;
-    // ... implementation members as needed
 };
 
 }  // namespace tunnex

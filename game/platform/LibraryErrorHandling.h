@@ -2,9 +2,15 @@
 // memory in "noerror.ini", a modal box, and the bug-report page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tunnex {
+
+// The maker's web site, named in the report box and home of the bug-report page.
+inline constexpr const char* kMakerSite = "https://www.tunnex-games.example";
+// The game's version as major.minor.revision ("2.0.115").
+std::string GameVersionText();
 
 void ReportError(const std::string& moduleTag, const std::string& actionText,
                  const std::string& errorNumber, bool showOnce);

@@ -20,7 +20,7 @@ struct WindowEvent {
 };
 
 class OutsideWorld {
-public:
+  public:
     virtual ~OutsideWorld() = default;
     virtual uint32_t Tick() = 0;
     virtual void SleepUntil(uint32_t deadline) = 0;
@@ -29,6 +29,8 @@ public:
     // The keyboard and joystick as they are now (one call per poll).
     virtual void ReadKeyboard(KeyTable& keys) = 0;
     virtual bool ReadJoystick(JoystickState& state) = 0;  // false: no joystick attached
+    // Whether a joystick is attached now (asked once, by the input set-up).
+    virtual bool JoystickAttached() = 0;
     virtual MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
                                         MessageBoxButtons buttons) = 0;
     virtual bool OpenUrl(const std::string& url) = 0;
@@ -39,24 +41,29 @@ void SetOutsideWorld(std::shared_ptr<OutsideWorld> world);
 
 // A world under a test's control.
 class ScriptedWorld : public OutsideWorld {
-public:
-    uint32_t now = 0;                  // the clock; SleepUntil moves it forward
-    uint32_t autoAdvancePerTick = 0;   // each Tick() reading adds this much
-    std::deque<KeyTable> keyPolls;     // one per keyboard read; the last one stays
-    KeyTable keysAfterScript{};        // read once keyPolls is empty
-    std::deque<JoystickState> joystickPolls;
+  public:
+    uint32_t now = 0;                         // the clock; SleepUntil moves it forward
+    uint32_t autoAdvancePerTick = 0;          // each Tick() reading adds this much
+    std::deque<KeyTable> keyPolls;            // one per keyboard read, taken from the front
+    KeyTable keysAfterScript{};               // read once keyPolls is empty
+    std::deque<JoystickState> joystickPolls;  // one per joystick read; the last one stays
     bool joystickAttached = false;
-    std::deque<WindowEvent> events;    // delivered at the next TakeEvents
-    std::deque<MessageBoxAnswer> answers;  // scripted answers; empty: Ok / No
-    struct Box { std::string text, title; MessageBoxButtons buttons; };
+    std::deque<WindowEvent> events;        // delivered at the next TakeEvents
+    std::deque<MessageBoxAnswer> answers;  // one per box shown; empty: Ok / No
+    struct Box {
+        std::string text, title;
+        MessageBoxButtons buttons;
+    };
     std::vector<Box> boxesShown;
     std::vector<std::string> urlsOpened;
+    uint32_t keyboardReads = 0;  // how often the game read the keyboard
 
     uint32_t Tick() override;
     void SleepUntil(uint32_t deadline) override;
     void TakeEvents(std::vector<WindowEvent>& out) override;
     void ReadKeyboard(KeyTable& keys) override;
     bool ReadJoystick(JoystickState& state) override;
+    bool JoystickAttached() override { return joystickAttached; }
     MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
                                 MessageBoxButtons buttons) override;
     bool OpenUrl(const std::string& url) override;

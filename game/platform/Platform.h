@@ -51,7 +51,7 @@ constexpr uint32_t kBltFastSrcColorKey = 0x1;
 constexpr uint32_t kBltFastWait = 0x10;
 
 class Surface {
-public:
+  public:
     virtual ~Surface() = default;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
@@ -86,7 +86,7 @@ using SurfaceRef = std::shared_ptr<Surface>;
 
 // The surface factory (the game's `objDD7`).
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // The visible 640 x 480 surface. Whatever is drawn into it is on screen no
     // later than the next DoEvents() or wait.
@@ -102,6 +102,9 @@ public:
     virtual int16_t PixelDepth() const = 0;
 };
 using DisplayRef = std::shared_ptr<Display>;
+
+// A surface factory that needs no window and has no primary surface (tools, tests).
+DisplayRef CreateOffscreenDisplay();
 
 // ---- Input -------------------------------------------------------------------
 // 256 key bytes indexed by the game's key codes (see KeyCodes.h); bit 7 set = down.
@@ -119,7 +122,7 @@ struct JoystickState {
 // Reads fail with kErrNotAcquired / kErrInputLost until Acquire() succeeds;
 // focus loss takes the input away (foreground, non-exclusive).
 class InputDevice {
-public:
+  public:
     virtual ~InputDevice() = default;
     virtual ErrorNumber Acquire() = 0;
     virtual ErrorNumber Unacquire() = 0;
@@ -131,29 +134,32 @@ using InputDeviceRef = std::shared_ptr<InputDevice>;
 
 // ---- Sound and music ---------------------------------------------------------
 class SoundBuffer {
-public:
+  public:
     virtual ~SoundBuffer() = default;
-    virtual ErrorNumber Play() = 0;  // once, from the start, mixed with what plays
+    // Once, mixed with what plays. A request while this buffer still plays lets it
+    // play on; after it ended, the next request starts it from the beginning.
+    virtual ErrorNumber Play() = 0;
 };
 using SoundBufferRef = std::shared_ptr<SoundBuffer>;
 
 class MusicSegment {
-public:
+  public:
     virtual ~MusicSegment() = default;
     virtual ErrorNumber SetStandardMidiFile() = 0;
-    virtual ErrorNumber SetRepeats(int32_t repeats) = 0;  // plays again this often after the first pass
+    virtual ErrorNumber SetRepeats(
+        int32_t repeats) = 0;  // plays again this often after the first pass
 };
 using MusicSegmentRef = std::shared_ptr<MusicSegment>;
 
 class MusicLoader {
-public:
+  public:
     virtual ~MusicLoader() = default;
     virtual ErrorNumber LoadSegment(const std::string& path, MusicSegmentRef& out) = 0;
 };
 using MusicLoaderRef = std::shared_ptr<MusicLoader>;
 
 class MusicPerformance {
-public:
+  public:
     virtual ~MusicPerformance() = default;
     // Starts the segment at once, replacing what played before.
     virtual ErrorNumber PlaySegment(MusicSegment* segment) = 0;

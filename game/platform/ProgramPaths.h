@@ -19,4 +19,9 @@ std::string ProgramPath(const std::string& gamePath);
 // folder (".\data\images\coin.bmp"); any other is used as it stands (with "\" as "/").
 std::string ResolveLoaderPath(const std::string& fileName);
 
+// A file the game writes (options, high scores, the error memory), given like
+// ProgramPath's argument. For now beside the program; this is the one place to
+// move such files elsewhere.
+std::string WritablePath(const std::string& gamePath);
+
 }  // namespace tunnex

@@ -1,0 +1,270 @@
+// The real outside world (SDL and the system clock), the scripted one used by
+// tests, and the clock, wait, box and browser entry points that read through it.
+#include "OutsideWorld.h"
+
+#include <time.h>
+
+#include <utility>
+
+#include "SdlPlatform.h"
+
+namespace tunnex {
+namespace sdl {
+
+MessageBoxAnswer ShowSdlMessageBox(const std::string& text, const std::string& title,
+                                   MessageBoxButtons buttons);  // Dialogs.cpp
+
+namespace {
+
+// With nothing pending, a yield waits this long for an event: a polling loop
+// then sleeps instead of spinning, and a key still reaches the game at once.
+constexpr int kIdleWaitMs = 2;
+
+// The millisecond tick: a 64-bit monotonic clock truncated to 32 bits, so it
+// wraps like the system's tick counter.
+uint32_t RealTick() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint64_t ms =
+        static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+void SleepMicroseconds(int64_t us) {
+    timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
+    nanosleep(&ts, nullptr);
+}
+
+// Sleeps until about 2 ms before the deadline, then finishes with short sleeps.
+void RealSleepUntil(uint32_t deadline) {
+    for (;;) {
+        auto left = static_cast<int32_t>(deadline - RealTick());
+        if (left <= 0) return;
+        SleepMicroseconds(left > 2 ? int64_t(left - 2) * 1000 : 200);
+    }
+}
+
+bool InsideGamePicture(int x, int y) {
+    const VideoState& v = Video();
+    return x >= 0 && y >= 0 && x < v.width && y < v.height;
+}
+
+class RealWorld final : public OutsideWorld {
+  public:
+    uint32_t Tick() override { return RealTick(); }
+    void SleepUntil(uint32_t deadline) override { RealSleepUntil(deadline); }
+
+    void TakeEvents(std::vector<WindowEvent>& out) override {
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+        SDL_Event e;
+        bool any = false;
+        while (SDL_PollEvent(&e)) {
+            any = true;
+            Handle(e, out);
+        }
+        if (!any && SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+            Handle(e, out);
+            while (SDL_PollEvent(&e)) Handle(e, out);
+        }
+    }
+
+    void ReadKeyboard(KeyTable& keys) override { keys = keys_; }
+    bool ReadJoystick(JoystickState& state) override { return ReadFirstJoystick(state); }
+    bool JoystickAttached() override { return OpenFirstJoystick(); }
+    MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
+                                MessageBoxButtons buttons) override {
+        return ShowSdlMessageBox(text, title, buttons);
+    }
+    bool OpenUrl(const std::string& url) override { return SpawnBrowser(url); }
+
+    void ReleaseKeys() { keys_.fill(0); }
+
+  private:
+    void Handle(const SDL_Event& e, std::vector<WindowEvent>& out) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.push_back({WindowEvent::Kind::Close});
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindow(e.window, out);
+                break;
+            case SDL_KEYDOWN:
+                HandleKeyDown(e.key);
+                break;
+            case SDL_KEYUP:
+                SetKey(e.key.keysym.scancode, 0);
+                break;
+            // The renderer has already mapped the position through the scaling
+            // and the letterbox into game pixels; clicks on the black bars miss.
+            case SDL_MOUSEBUTTONDOWN:
+                if (!InsideGamePicture(e.button.x, e.button.y)) break;
+                out.push_back({WindowEvent::Kind::MouseDown, float(e.button.x), float(e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.clicks % 2 == 0) {
+                    out.push_back({WindowEvent::Kind::DblClick});
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.clicks % 2 == 1 &&
+                    InsideGamePicture(e.button.x, e.button.y)) {
+                    out.push_back({WindowEvent::Kind::Click});
+                }
+                break;
+            case SDL_JOYDEVICEREMOVED:
+                OnJoystickRemoved(e.jdevice.which);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                RecreateScreenTexture();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                MarkPrimaryDirty();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void HandleWindow(const SDL_WindowEvent& w, std::vector<WindowEvent>& out) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                ReleaseKeys();
+                out.push_back({WindowEvent::Kind::FocusLost});
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.push_back({WindowEvent::Kind::FocusGained});
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                MarkPrimaryDirty();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void HandleKeyDown(const SDL_KeyboardEvent& k) {
+        bool enter =
+            k.keysym.scancode == SDL_SCANCODE_RETURN || k.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+        if (enter && (k.keysym.mod & KMOD_ALT) != 0) {
+            // Alt+Enter belongs to the window; the game never sees the Return.
+            if (k.repeat == 0) ToggleFullscreen();
+            return;
+        }
+        SetKey(k.keysym.scancode, kKeyDownBit);
+    }
+
+    void SetKey(SDL_Scancode scancode, uint8_t value) {
+        uint8_t code = GameKeyFromScancode(scancode);
+        if (code != 0) keys_[code] = value;
+    }
+
+    KeyTable keys_{};
+};
+
+RealWorld& TheRealWorld() {
+    static RealWorld world;
+    return world;
+}
+
+std::shared_ptr<OutsideWorld>& Installed() {
+    static std::shared_ptr<OutsideWorld> installed;
+    return installed;
+}
+
+}  // namespace
+
+OutsideWorld& World() {
+    const auto& installed = Installed();
+    return installed ? *installed : TheRealWorld();
+}
+
+void ReleaseAllKeys() {
+    TheRealWorld().ReleaseKeys();
+}
+
+}  // namespace sdl
+
+void SetOutsideWorld(std::shared_ptr<OutsideWorld> world) {
+    sdl::Installed() = std::move(world);
+}
+
+// ---- The scripted world --------------------------------------------------------
+
+uint32_t ScriptedWorld::Tick() {
+    uint32_t reading = now;
+    now += autoAdvancePerTick;
+    return reading;
+}
+
+void ScriptedWorld::SleepUntil(uint32_t deadline) {
+    if (!TickReached(now, deadline)) now = deadline;
+}
+
+void ScriptedWorld::TakeEvents(std::vector<WindowEvent>& out) {
+    while (!events.empty()) {
+        out.push_back(events.front());
+        events.pop_front();
+    }
+}
+
+void ScriptedWorld::ReadKeyboard(KeyTable& keys) {
+    ++keyboardReads;
+    if (keyPolls.empty()) {
+        keys = keysAfterScript;
+        return;
+    }
+    keys = keyPolls.front();
+    keyPolls.pop_front();
+}
+
+bool ScriptedWorld::ReadJoystick(JoystickState& state) {
+    if (!joystickAttached) return false;
+    if (!joystickPolls.empty()) {
+        state = joystickPolls.front();
+        if (joystickPolls.size() > 1) joystickPolls.pop_front();
+    }
+    return true;
+}
+
+MessageBoxAnswer ScriptedWorld::MessageBox(const std::string& text, const std::string& title,
+                                           MessageBoxButtons buttons) {
+    boxesShown.push_back({text, title, buttons});
+    MessageBoxAnswer answer =
+        buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
+    if (!answers.empty()) {
+        if (buttons == MessageBoxButtons::YesNo) answer = answers.front();
+        answers.pop_front();
+    }
+    return answer;
+}
+
+bool ScriptedWorld::OpenUrl(const std::string& url) {
+    urlsOpened.push_back(url);
+    return true;
+}
+
+// ---- Clock, wait, boxes, browser -------------------------------------------------
+
+uint32_t TickCount() {
+    return sdl::World().Tick();
+}
+
+void WaitUntilTick(uint32_t deadline) {
+    sdl::PresentIfDirty();
+    OutsideWorld& world = sdl::World();
+    if (TickReached(world.Tick(), deadline)) return;
+    world.SleepUntil(deadline);
+}
+
+MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& title,
+                                MessageBoxButtons buttons) {
+    sdl::PresentIfDirty();
+    return sdl::World().MessageBox(text, title, buttons);
+}
+
+bool OpenUrlInBrowser(const std::string& url) {
+    return sdl::World().OpenUrl(url);
+}
+
+}  // namespace tunnex

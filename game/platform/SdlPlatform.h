@@ -1,0 +1,141 @@
+// Internal to game/platform: the SDL side of the layer. No file outside this
+// folder includes it.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "KeyCodes.h"
+#include "LibraryClsDirectX.h"
+#include "OutsideWorld.h"
+#include "Platform.h"
+
+namespace tunnex::sdl {
+
+// ---- The world the game reads (OutsideWorld.cpp) -------------------------------
+OutsideWorld& World();
+// The real world's keyboard table forgets every held key (focus gone).
+void ReleaseAllKeys();
+
+// ---- Window, renderer and the primary surface (Video.cpp) ----------------------
+class SdlSurface;
+
+struct VideoState {
+    GameWindowOptions options;
+    bool optionsGiven = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t width = 640, height = 480;
+    bool fullscreen = true;
+    std::shared_ptr<SdlSurface> primary;
+    bool primaryDirty = false;
+    // Focus: lost focus takes the surfaces' memory and the input devices away.
+    bool hasFocus = true;
+    uint64_t surfaceLossGeneration = 0;
+    uint64_t inputLossGeneration = 0;
+};
+VideoState& Video();
+
+// The set-up steps of the display, each answering an error number.
+ErrorNumber OpenVideo();       // video system and window
+ErrorNumber CreateRenderer();  // the window's renderer, scaling
+ErrorNumber CreateScreenTexture(int32_t w, int32_t h, int16_t depth);  // the "display mode"
+ErrorNumber CreatePrimary(SurfaceRef& out);                            // the visible surface
+DisplayRef TheDisplay();
+
+void MarkPrimaryDirty();
+void PresentIfDirty();
+void ToggleFullscreen();
+void RecreateScreenTexture();
+void OnFocusLost();
+void OnFocusGained();
+
+// ---- Surfaces (Surface.cpp) ----------------------------------------------------
+class SdlSurface final : public Surface {
+  public:
+    SdlSurface(SDL_Surface* pixels, bool isPrimary);
+    ~SdlSurface() override;
+    SdlSurface(const SdlSurface&) = delete;
+    SdlSurface& operator=(const SdlSurface&) = delete;
+
+    int32_t Width() const override { return pixels_->w; }
+    int32_t Height() const override { return pixels_->h; }
+    int32_t isLost() const override;
+    ErrorNumber restore() override;
+    void SetColorKey(int64_t key) override;
+    bool HasColorKey() const override { return hasKey_; }
+    ErrorNumber Blt(const Rect* dstRect, Surface* src, const Rect* srcRect,
+                    uint32_t flags) override;
+    ErrorNumber BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect,
+                        uint32_t flags) override;
+    ErrorNumber BltColorFill(const Rect* dstRect, PixelValue color) override;
+    void DrawFilledCircle(int32_t x, int32_t y, int32_t r, PixelValue color) override;
+    PixelValue GetPixel(int32_t x, int32_t y) const override;
+    bool SaveBmp(const std::string& path) const override;
+
+    SDL_Surface* Pixels() const { return pixels_; }
+
+  private:
+    ErrorNumber Copy(SdlSurface* src, SDL_Rect from, SDL_Rect to, bool keyed);
+    void Touched();
+
+    SDL_Surface* pixels_;
+    bool isPrimary_;
+    uint64_t restoredGeneration_;
+    bool hasKey_ = false;
+    uint32_t key_ = 0;
+};
+
+// A new XRGB8888 SDL surface, black; nullptr when out of memory.
+SDL_Surface* NewPixels(int32_t width, int32_t height);
+
+class SdlDisplay final : public Display {
+  public:
+    SurfaceRef Primary() override;
+    ErrorNumber CreateSurface(int32_t width, int32_t height, SurfaceRef& out) override;
+    ErrorNumber CreateSurfaceFromFile(const std::string& path, int32_t width, int32_t height,
+                                      int64_t colorKey, SurfaceRef& out) override;
+    int16_t PixelDepth() const override { return 32; }
+};
+
+// ---- Input (Input.cpp) ---------------------------------------------------------
+InputDeviceRef MakeKeyboardDevice();
+InputDeviceRef MakeJoystickDevice();
+// The real world's joystick: the first attached one, opened on first use.
+bool OpenFirstJoystick();
+bool ReadFirstJoystick(JoystickState& state);
+void CloseJoystick();
+void OnJoystickRemoved(int32_t instanceId);
+// Raw SDL axis value to the game's -100..100 with the 30 % dead zone.
+int32_t ScaleAxis(int32_t raw);
+
+// ---- Sound and music (Audio.cpp) ------------------------------------------------
+bool OpenAudioDevice();
+bool AudioOpen();
+void CloseAudioDevice();
+ErrorNumber LoadSoundBuffer(const std::string& path, SoundBufferRef& out);
+
+class MixMusicPerformance final : public MusicPerformance {
+  public:
+    ErrorNumber PlaySegment(MusicSegment* segment) override;
+    ErrorNumber Stop() override;
+    // The set-up steps.
+    ErrorNumber Init();
+    ErrorNumber SetPort(int32_t portIndex);
+    ErrorNumber SetMasterVolume(int32_t hundredthsOfDecibel);
+
+  private:
+    bool portReady_ = false;
+};
+MusicLoaderRef MakeMusicLoader();
+
+// ---- Browser (Browser.cpp) -----------------------------------------------------
+bool SpawnBrowser(const std::string& url);
+void ReapBrowsers();
+
+}  // namespace tunnex::sdl

@@ -1,0 +1,198 @@
+// Off-screen and primary surfaces: 32-bit software pixels with a single-value
+// source colour key, and the lost/restore signal driven by the window's focus.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "SdlPlatform.h"
+
+namespace tunnex::sdl {
+namespace {
+
+constexpr PixelValue kRgbMask = 0x00FFFFFF;
+
+SDL_Rect WholeOf(const SDL_Surface* s) {
+    return SDL_Rect{0, 0, s->w, s->h};
+}
+
+SDL_Rect ToSdl(const Rect& r) {
+    return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// A copy's rectangle must be non-empty and lie wholly inside its surface.
+bool Inside(const SDL_Rect& r, const SDL_Surface* s) {
+    return r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= s->w && r.y + r.h <= s->h;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return SDL_HasIntersection(&a, &b);
+}
+
+// A copy from a surface onto itself goes through this scratch picture, so that
+// overlapping rectangles copy as if the source had been read first.
+SDL_Surface* Scratch(int32_t w, int32_t h) {
+    static SDL_Surface* scratch = nullptr;
+    if (scratch == nullptr || scratch->w < w || scratch->h < h) {
+        SDL_FreeSurface(scratch);
+        scratch = NewPixels(w, h);
+    }
+    return scratch;
+}
+
+}  // namespace
+
+SDL_Surface* NewPixels(int32_t width, int32_t height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (s == nullptr) return nullptr;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+SdlSurface::SdlSurface(SDL_Surface* pixels, bool isPrimary)
+    : pixels_(pixels), isPrimary_(isPrimary), restoredGeneration_(Video().surfaceLossGeneration) {
+    SDL_SetSurfaceBlendMode(pixels_, SDL_BLENDMODE_NONE);
+}
+
+SdlSurface::~SdlSurface() {
+    SDL_FreeSurface(pixels_);
+}
+
+int32_t SdlSurface::isLost() const {
+    return restoredGeneration_ != Video().surfaceLossGeneration ? 1 : 0;
+}
+
+ErrorNumber SdlSurface::restore() {
+    // The memory comes back; the picture is kept, though callers reload it anyway.
+    restoredGeneration_ = Video().surfaceLossGeneration;
+    Touched();
+    return kOk;
+}
+
+void SdlSurface::SetColorKey(int64_t key) {
+    hasKey_ = key >= 0;
+    key_ = hasKey_ ? static_cast<uint32_t>(key) & kRgbMask : 0;
+}
+
+void SdlSurface::Touched() {
+    if (isPrimary_) MarkPrimaryDirty();
+}
+
+ErrorNumber SdlSurface::Copy(SdlSurface* src, SDL_Rect from, SDL_Rect to, bool keyed) {
+    SDL_Surface* source = src->pixels_;
+    if (src == this && Overlap(from, to)) {
+        SDL_Surface* scratch = Scratch(from.w, from.h);
+        if (scratch == nullptr) return kErrFail;
+        SDL_SetColorKey(source, SDL_FALSE, 0);
+        SDL_Rect at{0, 0, from.w, from.h};
+        if (SDL_BlitSurface(source, &from, scratch, &at) != 0) return kErrFail;
+        source = scratch;
+        from = at;
+    }
+    SDL_SetColorKey(source, keyed ? SDL_TRUE : SDL_FALSE, src->key_);
+    int rc = (from.w == to.w && from.h == to.h) ? SDL_BlitSurface(source, &from, pixels_, &to)
+                                                : SDL_BlitScaled(source, &from, pixels_, &to);
+    if (source != src->pixels_) SDL_SetColorKey(source, SDL_FALSE, 0);
+    Touched();
+    return rc == 0 ? kOk : kErrFail;
+}
+
+ErrorNumber SdlSurface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect,
+                            uint32_t flags) {
+    auto* source = dynamic_cast<SdlSurface*>(src);
+    if (source == nullptr) return kErrInvalidParams;
+    if (isLost() || source->isLost()) return kErrSurfaceLost;
+    SDL_Rect from = srcRect ? ToSdl(*srcRect) : WholeOf(source->pixels_);
+    SDL_Rect to = dstRect ? ToSdl(*dstRect) : WholeOf(pixels_);
+    if (!Inside(from, source->pixels_) || !Inside(to, pixels_)) return kErrInvalidParams;
+    return Copy(source, from, to, (flags & kBltKeySrc) != 0 && source->hasKey_);
+}
+
+ErrorNumber SdlSurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect,
+                                uint32_t flags) {
+    auto* source = dynamic_cast<SdlSurface*>(src);
+    if (source == nullptr) return kErrInvalidParams;
+    if (isLost() || source->isLost()) return kErrSurfaceLost;
+    SDL_Rect from = srcRect ? ToSdl(*srcRect) : WholeOf(source->pixels_);
+    SDL_Rect to{x, y, from.w, from.h};
+    if (!Inside(from, source->pixels_) || !Inside(to, pixels_)) return kErrInvalidParams;
+    return Copy(source, from, to, (flags & kBltFastSrcColorKey) != 0 && source->hasKey_);
+}
+
+ErrorNumber SdlSurface::BltColorFill(const Rect* dstRect, PixelValue color) {
+    if (isLost()) return kErrSurfaceLost;
+    SDL_Rect to = dstRect ? ToSdl(*dstRect) : WholeOf(pixels_);
+    if (!Inside(to, pixels_)) return kErrInvalidParams;
+    int rc = SDL_FillRect(pixels_, &to, color & kRgbMask);
+    Touched();
+    return rc == 0 ? kOk : kErrFail;
+}
+
+void SdlSurface::DrawFilledCircle(int32_t x, int32_t y, int32_t r, PixelValue color) {
+    if (isLost() || r < 0) return;
+    for (int32_t dy = -r; dy <= r; ++dy) {
+        auto half = static_cast<int32_t>(std::floor(std::sqrt(double(r) * r - double(dy) * dy)));
+        // SDL_FillRect clips the span to the surface.
+        SDL_Rect span{x - half, y + dy, 2 * half + 1, 1};
+        SDL_FillRect(pixels_, &span, color & kRgbMask);
+    }
+    Touched();
+}
+
+PixelValue SdlSurface::GetPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= pixels_->w || y >= pixels_->h) return 0;
+    const auto* row = static_cast<const uint8_t*>(pixels_->pixels) + y * pixels_->pitch;
+    return reinterpret_cast<const uint32_t*>(row)[x] & kRgbMask;
+}
+
+bool SdlSurface::SaveBmp(const std::string& path) const {
+    return SDL_SaveBMP(pixels_, path.c_str()) == 0;
+}
+
+// ---- The surface factory ---------------------------------------------------------
+
+SurfaceRef SdlDisplay::Primary() {
+    return Video().primary;
+}
+
+ErrorNumber SdlDisplay::CreateSurface(int32_t width, int32_t height, SurfaceRef& out) {
+    if (width <= 0 || height <= 0) return kErrInvalidParams;
+    SDL_Surface* pixels = NewPixels(width, height);
+    if (pixels == nullptr) return kErrFail;
+    out = std::make_shared<SdlSurface>(pixels, false);
+    return kOk;
+}
+
+ErrorNumber SdlDisplay::CreateSurfaceFromFile(const std::string& path, int32_t width,
+                                              int32_t height, int64_t colorKey, SurfaceRef& out) {
+    if (width <= 0 || height <= 0) return kErrInvalidParams;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? kErrFileNotFound : kErrFail;
+    }
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (loaded == nullptr) return kErrFail;
+    // Palettised pictures become 32-bit here: scaled copies cannot read 8-bit.
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (picture == nullptr) return kErrFail;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetColorKey(picture, SDL_FALSE, 0);
+    if (picture->w != width || picture->h != height) {
+        SDL_Surface* sized = NewPixels(width, height);
+        if (sized == nullptr || SDL_BlitScaled(picture, nullptr, sized, nullptr) != 0) {
+            SDL_FreeSurface(sized);
+            SDL_FreeSurface(picture);
+            return kErrFail;
+        }
+        SDL_FreeSurface(picture);
+        picture = sized;
+    }
+    auto surface = std::make_shared<SdlSurface>(picture, false);
+    surface->SetColorKey(colorKey);
+    out = std::move(surface);
+    return kOk;
+}
+
+}  // namespace tunnex::sdl

@@ -1,0 +1,252 @@
+// The game's window: one primary surface drawn into directly, shown through a
+// streaming texture scaled by whole multiples and letterboxed. What was drawn
+// is presented at the next yield or wait, and only when something changed.
+#include <cstdio>
+#include <vector>
+
+#include "SdlPlatform.h"
+
+namespace tunnex {
+namespace sdl {
+namespace {
+
+WindowEvents& Handlers() {
+    static WindowEvents handlers;
+    return handlers;
+}
+
+void ReportSdlError(const char* step) {
+    std::fprintf(stderr, "tunnex: %s: %s\n", step, SDL_GetError());
+}
+
+void ApplyWindowMode(SDL_Window* window, bool fullscreen, int32_t w, int32_t h) {
+    if (fullscreen) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, w, h);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+template <typename Handler, typename... Args>
+void Call(const Handler& handler, Args... args) {
+    // A copy: the handler may install new handlers while it runs.
+    Handler call = handler;
+    if (call) call(args...);
+}
+
+void Dispatch(const WindowEvent& event) {
+    const WindowEvents& h = Handlers();
+    switch (event.kind) {
+        case WindowEvent::Kind::Close:
+            Call(h.queryUnload);
+            break;
+        case WindowEvent::Kind::MouseDown:
+            Call(h.mouseDown, event.x, event.y);
+            break;
+        case WindowEvent::Kind::Click:
+            Call(h.click);
+            break;
+        case WindowEvent::Kind::DblClick:
+            Call(h.dblClick);
+            break;
+        case WindowEvent::Kind::FocusLost:
+            OnFocusLost();
+            break;
+        case WindowEvent::Kind::FocusGained:
+            OnFocusGained();
+            break;
+    }
+}
+
+}  // namespace
+
+VideoState& Video() {
+    static VideoState state;
+    return state;
+}
+
+DisplayRef TheDisplay() {
+    static DisplayRef display = std::make_shared<SdlDisplay>();
+    return display;
+}
+
+ErrorNumber OpenVideo() {
+    VideoState& v = Video();
+    if (v.window != nullptr) return kOk;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportSdlError("video");
+        return kErrFail;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    v.fullscreen = v.options.fullscreen;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (v.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    v.window = SDL_CreateWindow(v.options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, v.width, v.height, flags);
+    if (v.window == nullptr) {
+        ReportSdlError("window");
+        return kErrFail;
+    }
+    SDL_SetWindowMinimumSize(v.window, v.width, v.height);
+    // Keys are read as positions, never as typed text.
+    SDL_StopTextInput();
+    return kOk;
+}
+
+ErrorNumber CreateRenderer() {
+    VideoState& v = Video();
+    if (v.window == nullptr) return kErrFail;
+    if (v.renderer == nullptr) {
+        // No vsync: presenting must never hold up the frame loop.
+        v.renderer = SDL_CreateRenderer(v.window, -1, 0);
+        if (v.renderer == nullptr)
+            v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
+        if (v.renderer == nullptr) {
+            ReportSdlError("renderer");
+            return kErrFail;
+        }
+    }
+    if (SDL_RenderSetLogicalSize(v.renderer, v.width, v.height) != 0 ||
+        SDL_RenderSetIntegerScale(v.renderer, SDL_TRUE) != 0) {
+        ReportSdlError("scaling");
+        return kErrFail;
+    }
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    SDL_RenderPresent(v.renderer);
+    return kOk;
+}
+
+ErrorNumber CreateScreenTexture(int32_t w, int32_t h, int16_t depth) {
+    VideoState& v = Video();
+    // The primary surface is always 32-bit XRGB; other depths are not offered.
+    if (depth != 32 || v.renderer == nullptr) return kErrInvalidParams;
+    if (v.texture != nullptr && (v.width != w || v.height != h)) {
+        SDL_DestroyTexture(v.texture);
+        v.texture = nullptr;
+    }
+    v.width = w;
+    v.height = h;
+    if (v.texture == nullptr) {
+        v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_XRGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (v.texture == nullptr) {
+            ReportSdlError("screen texture");
+            return kErrFail;
+        }
+        SDL_RenderSetLogicalSize(v.renderer, w, h);
+    }
+    return kOk;
+}
+
+void RecreateScreenTexture() {
+    VideoState& v = Video();
+    if (v.texture == nullptr) return;
+    SDL_DestroyTexture(v.texture);
+    v.texture = nullptr;
+    CreateScreenTexture(v.width, v.height, 32);
+    MarkPrimaryDirty();
+}
+
+ErrorNumber CreatePrimary(SurfaceRef& out) {
+    VideoState& v = Video();
+    if (!v.primary) {
+        SDL_Surface* pixels = NewPixels(v.width, v.height);
+        if (pixels == nullptr) return kErrNoDirectDrawHw;
+        v.primary = std::make_shared<SdlSurface>(pixels, true);
+    }
+    out = v.primary;
+    MarkPrimaryDirty();
+    return kOk;
+}
+
+void MarkPrimaryDirty() {
+    Video().primaryDirty = true;
+}
+
+void PresentIfDirty() {
+    VideoState& v = Video();
+    if (!v.primaryDirty || v.renderer == nullptr || v.texture == nullptr || !v.primary) return;
+    v.primaryDirty = false;
+    SDL_Surface* pixels = v.primary->Pixels();
+    SDL_UpdateTexture(v.texture, nullptr, pixels->pixels, pixels->pitch);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
+    SDL_RenderPresent(v.renderer);
+}
+
+void ToggleFullscreen() {
+    VideoState& v = Video();
+    if (v.window == nullptr) return;
+    v.fullscreen = !v.fullscreen;
+    ApplyWindowMode(v.window, v.fullscreen, v.width, v.height);
+    MarkPrimaryDirty();
+}
+
+void OnFocusLost() {
+    VideoState& v = Video();
+    if (!v.hasFocus) return;
+    v.hasFocus = false;
+    ++v.surfaceLossGeneration;
+    ++v.inputLossGeneration;
+    ReleaseAllKeys();
+}
+
+void OnFocusGained() {
+    Video().hasFocus = true;
+    MarkPrimaryDirty();
+}
+
+}  // namespace sdl
+
+bool OpenGameWindow(const GameWindowOptions& options) {
+    sdl::VideoState& v = sdl::Video();
+    if (v.window == nullptr) {
+        v.options = options;
+        v.optionsGiven = true;
+    }
+    return sdl::OpenVideo() == kOk;
+}
+
+void CloseGameWindow() {
+    sdl::CloseAudioDevice();
+    sdl::CloseJoystick();
+    sdl::VideoState& v = sdl::Video();
+    if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
+    if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+    if (v.window != nullptr) SDL_DestroyWindow(v.window);
+    v.texture = nullptr;
+    v.renderer = nullptr;
+    v.window = nullptr;
+    v.primary.reset();
+    v.primaryDirty = false;
+    v.hasFocus = true;
+    v.optionsGiven = false;
+    v.options = GameWindowOptions{};
+    sdl::ReapBrowsers();
+    SDL_Quit();
+}
+
+DisplayRef CreateOffscreenDisplay() {
+    return std::make_shared<sdl::SdlDisplay>();
+}
+
+void SetWindowEvents(WindowEvents events) {
+    sdl::Handlers() = std::move(events);
+}
+
+void DoEvents() {
+    sdl::PresentIfDirty();
+    sdl::ReapBrowsers();
+    std::vector<WindowEvent> events;  // allocates only when something happened
+    sdl::World().TakeEvents(events);
+    for (const WindowEvent& event : events) sdl::Dispatch(event);
+    sdl::PresentIfDirty();
+}
+
+}  // namespace tunnex

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "BmpWriter.h"
+#include "EnvVar.h"
+#include "PlatformFixture.h"
+
+namespace tunnex::test {
+namespace {
+
+void WriteSineWave(const std::string& path, int rate, double seconds, double hz) {
+    const auto frames = static_cast<uint32_t>(rate * seconds);
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+    PutLe(out, 36 + frames * 2, 4);
+    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, 1, 2);  // mono
+    PutLe(out, rate, 4);
+    PutLe(out, rate * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+    PutLe(out, frames * 2, 4);
+    for (uint32_t i = 0; i < frames; ++i) {
+        auto sample = static_cast<int16_t>(12000 * std::sin(2 * M_PI * hz * i / rate));
+        PutLe(out, static_cast<uint16_t>(sample), 2);
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+// A standard MIDI file: one track, one long note on the piano.
+void WriteOneNoteMidi(const std::string& path) {
+    const std::vector<uint8_t> bytes = {
+        'M',  'T',  'h',  'd',  0, 0, 0, 6,  0, 0, 0, 1, 0, 96,  // format 0, 96 ticks per beat
+        'M',  'T',  'r',  'k',  0, 0, 0, 13,                     // track of 13 bytes
+        0x00, 0x90, 60,   100,                                   // note on
+        0x83, 0x00, 0x80, 60,   0,                               // 384 ticks later: note off
+        0x00, 0xFF, 0x2F, 0x00,                                  // end of track
+    };
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Waits (bounded) until the disk audio output holds a sample that is not silence.
+bool OutputHasSound(const std::string& rawPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ifstream in(rawPath, std::ios::binary);
+        std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+        for (size_t i = 0; i + 1 < data.size(); i += 2) {
+            if (data[i] != 0 || data[i + 1] != 0) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class AudioTest : public PlatformTest {
+  protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        driver = std::make_unique<EnvVar>("SDL_AUDIODRIVER", "disk");
+        output = std::make_unique<EnvVar>("SDL_DISKAUDIOFILE", PathIn("out.raw"));
+        ASSERT_TRUE(dx.Init(640, 480, -1));
+        ASSERT_TRUE(dx.SoundReady());
+    }
+    void TearDown() override {
+        CloseGameWindow();
+        output.reset();
+        driver.reset();
+        PlatformTest::TearDown();
+    }
+    std::unique_ptr<EnvVar> driver, output;
+    LibraryClsDirectX dx;
+};
+
+TEST_F(AudioTest, PlayedSoundReachesTheOutput) {
+    WriteSineWave(PathIn("coin.wav"), 22050, 0.3, 440);
+    SoundBufferRef coin;
+    ASSERT_TRUE(dx.InitOneSound(coin, PathIn("coin.wav"), false));
+    ASSERT_EQ(coin->Play(), kOk);
+    ASSERT_EQ(coin->Play(), kOk);  // still playing: plays on
+    EXPECT_TRUE(OutputHasSound(PathIn("out.raw")));
+    EXPECT_TRUE(world->boxesShown.empty());
+}
+
+TEST_F(AudioTest, MidiSegmentPlaysThroughTheSynthesiser) {
+    WriteOneNoteMidi(PathIn("menu.mid"));
+    MusicSegmentRef segment;
+    ASSERT_EQ(dx.objDML->LoadSegment(PathIn("menu.mid"), segment), kOk);
+    ASSERT_EQ(segment->SetStandardMidiFile(), kOk);
+    ASSERT_EQ(segment->SetRepeats(100), kOk);
+    ASSERT_EQ(dx.objDM->PlaySegment(segment.get()), kOk);
+    EXPECT_TRUE(OutputHasSound(PathIn("out.raw")));
+    EXPECT_EQ(dx.objDM->Stop(), kOk);
+}
+
+TEST_F(AudioTest, BrokenFilesAreReportedByTheirLoaders) {
+    WriteFile("bad.wav", "RIFF but not a wave");
+    SoundBufferRef buffer;
+    EXPECT_FALSE(dx.InitOneSound(buffer, PathIn("bad.wav"), false));
+    ASSERT_EQ(world->boxesShown.size(), 1u);
+    EXPECT_NE(world->boxesShown[0].text.find("Error Nr: -2147467259\rIn module: IOSND"),
+              std::string::npos);
+    MusicSegmentRef segment;
+    EXPECT_EQ(dx.objDML->LoadSegment(PathIn("none.mid"), segment), kErrFileNotFound);
+}
+
+}  // namespace
+}  // namespace tunnex::test

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "BmpWriter.h"
+#include "PlatformFixture.h"
+
+namespace tunnex::test {
+namespace {
+
+constexpr PixelValue kBlack = 0x000000, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+class SurfaceTest : public PlatformTest {
+  protected:
+    SurfaceRef Make(int w, int h, PixelValue fill) {
+        SurfaceRef s;
+        EXPECT_EQ(display->CreateSurface(w, h, s), kOk);
+        s->BltColorFill(nullptr, fill);
+        return s;
+    }
+    // A 2 x 1 source: black, red.
+    SurfaceRef BlackRed(int64_t key) {
+        SurfaceRef s = Make(2, 1, kBlack);
+        Rect right{1, 0, 2, 1};
+        s->BltColorFill(&right, kRed);
+        s->SetColorKey(key);
+        return s;
+    }
+    DisplayRef display = CreateOffscreenDisplay();
+};
+
+TEST_F(SurfaceTest, ColourKeyDecidesWhichPixelsAreCopied) {
+    struct Case {
+        const char* name;
+        int64_t key;
+        bool fast;
+        uint32_t flags;
+        PixelValue left;  // where the source is black
+    } cases[] = {
+        {"key 0 leaves out pure black", 0, false, kBltKeySrc | kBltDoNotWait, kGreen},
+        {"no key copies every pixel", -1, false, kBltKeySrc | kBltDoNotWait, kBlack},
+        {"key without the flag copies all", 0, false, kBltDoNotWait, kBlack},
+        {"fast copy with the source key", 0, true, kBltFastSrcColorKey, kGreen},
+        {"fast copy without the key", 0, true, kBltFastNoColorKey, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceRef dst = Make(4, 2, kGreen);
+        SurfaceRef src = BlackRed(c.key);
+        Rect to{1, 1, 3, 2};
+        ErrorNumber e = c.fast ? dst->BltFast(1, 1, src.get(), nullptr, c.flags)
+                               : dst->Blt(&to, src.get(), nullptr, c.flags);
+        ASSERT_EQ(e, kOk);
+        EXPECT_EQ(dst->GetPixel(1, 1), c.left);
+        EXPECT_EQ(dst->GetPixel(2, 1), kRed);
+        EXPECT_EQ(dst->GetPixel(0, 1), kGreen);
+        EXPECT_EQ(dst->GetPixel(1, 0), kGreen);
+    }
+}
+
+TEST_F(SurfaceTest, ScaledCopyKeepsTheKey) {
+    SurfaceRef dst = Make(4, 2, kGreen);
+    SurfaceRef src = BlackRed(0);
+    Rect to{0, 0, 4, 2};
+    ASSERT_EQ(dst->Blt(&to, src.get(), nullptr, kBltKeySrc), kOk);
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(dst->GetPixel(0, y), kGreen);
+        EXPECT_EQ(dst->GetPixel(1, y), kGreen);
+        EXPECT_EQ(dst->GetPixel(2, y), kRed);
+        EXPECT_EQ(dst->GetPixel(3, y), kRed);
+    }
+}
+
+TEST_F(SurfaceTest, RectanglesOutsideASurfaceAreRefused) {
+    SurfaceRef dst = Make(4, 4, kGreen);
+    SurfaceRef src = Make(2, 2, kRed);
+    Rect outsideDst{3, 3, 5, 5}, outsideSrc{1, 1, 3, 3}, empty{1, 1, 1, 2}, negative{-1, 0, 1, 2};
+    EXPECT_EQ(dst->Blt(&outsideDst, src.get(), nullptr, 0), kErrInvalidParams);
+    EXPECT_EQ(dst->Blt(nullptr, src.get(), &outsideSrc, 0), kErrInvalidParams);
+    EXPECT_EQ(dst->Blt(&empty, src.get(), nullptr, 0), kErrInvalidParams);
+    EXPECT_EQ(dst->BltFast(-1, 0, src.get(), nullptr, 0), kErrInvalidParams);
+    EXPECT_EQ(dst->BltFast(3, 0, src.get(), nullptr, 0), kErrInvalidParams);
+    EXPECT_EQ(dst->BltColorFill(&negative, kRed), kErrInvalidParams);
+    EXPECT_EQ(dst->GetPixel(3, 3), kGreen);
+    EXPECT_EQ(dst->GetPixel(0, 0), kGreen);
+}
+
+TEST_F(SurfaceTest, CopyOntoItselfReadsTheSourceFirst) {
+    SurfaceRef s = Make(4, 1, kBlack);
+    const PixelValue colours[] = {0x000001, 0x000002, 0x000003, 0x000004};
+    for (int x = 0; x < 4; ++x) {
+        Rect r{x, 0, x + 1, 1};
+        s->BltColorFill(&r, colours[x]);
+    }
+    Rect from{0, 0, 3, 1}, to{1, 0, 4, 1};
+    ASSERT_EQ(s->Blt(&to, s.get(), &from, 0), kOk);
+    EXPECT_EQ(s->GetPixel(0, 0), 1u);
+    EXPECT_EQ(s->GetPixel(1, 0), 1u);
+    EXPECT_EQ(s->GetPixel(2, 0), 2u);
+    EXPECT_EQ(s->GetPixel(3, 0), 3u);
+}
+
+TEST_F(SurfaceTest, FilledCircleIsRoundAndClipped) {
+    SurfaceRef s = Make(20, 20, kBlack);
+    s->DrawFilledCircle(10, 10, 4, kBlue);
+    EXPECT_EQ(s->GetPixel(10, 10), kBlue);
+    EXPECT_EQ(s->GetPixel(14, 10), kBlue);
+    EXPECT_EQ(s->GetPixel(10, 6), kBlue);
+    EXPECT_EQ(s->GetPixel(15, 10), kBlack);
+    EXPECT_EQ(s->GetPixel(14, 14), kBlack);  // the corner of the square stays out
+    s->DrawFilledCircle(0, 19, 5, kRed);     // partly outside: clipped, no harm
+    EXPECT_EQ(s->GetPixel(0, 19), kRed);
+    EXPECT_EQ(s->GetPixel(19, 0), kBlack);
+}
+
+TEST_F(SurfaceTest, PalettisedBitmapLoadsAs32BitAndScales) {
+    // 4 x 2: black, blue, white, blue / white, black, blue, white
+    WriteBmp8(PathIn("pal.bmp"), 4, 2, {0x000000, 0x0000FF, 0xFFFFFF}, {0, 1, 2, 1, 2, 0, 1, 2});
+    SurfaceRef s;
+    ASSERT_EQ(display->CreateSurfaceFromFile(PathIn("pal.bmp"), 4, 2, 0, s), kOk);
+    EXPECT_EQ(s->Width(), 4);
+    EXPECT_TRUE(s->HasColorKey());
+    EXPECT_EQ(s->GetPixel(0, 0), kBlack);
+    EXPECT_EQ(s->GetPixel(1, 0), kBlue);
+    EXPECT_EQ(s->GetPixel(2, 0), 0xFFFFFFu);
+    EXPECT_EQ(s->GetPixel(1, 1), kBlack);
+
+    // A scaled, keyed copy from it works (8-bit sources could not do this).
+    SurfaceRef dst = Make(8, 4, kGreen);
+    ASSERT_EQ(dst->Blt(nullptr, s.get(), nullptr, kBltKeySrc), kOk);
+    EXPECT_EQ(dst->GetPixel(0, 0), kGreen);
+    EXPECT_EQ(dst->GetPixel(3, 1), kBlue);
+    EXPECT_EQ(dst->GetPixel(2, 3), kGreen);
+
+    // Loading at another size scales the picture to it.
+    SurfaceRef big;
+    ASSERT_EQ(display->CreateSurfaceFromFile(PathIn("pal.bmp"), 8, 4, -1, big), kOk);
+    EXPECT_EQ(big->Width(), 8);
+    EXPECT_EQ(big->Height(), 4);
+    EXPECT_FALSE(big->HasColorKey());
+    EXPECT_EQ(big->GetPixel(5, 1), 0xFFFFFFu);
+}
+
+TEST_F(SurfaceTest, FailedLoadsNameTheirCauseAndLeaveTheTarget) {
+    SurfaceRef kept = Make(1, 1, kRed);
+    SurfaceRef target = kept;
+    EXPECT_EQ(display->CreateSurfaceFromFile(PathIn("missing.bmp"), 4, 4, 0, target),
+              kErrFileNotFound);
+    WriteFile("broken.bmp", "not a bitmap at all");
+    EXPECT_EQ(display->CreateSurfaceFromFile(PathIn("broken.bmp"), 4, 4, 0, target), kErrFail);
+    EXPECT_EQ(target, kept);
+}
+
+}  // namespace
+}  // namespace tunnex::test
