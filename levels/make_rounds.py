@@ -68,7 +68,7 @@ HAND_MADE = {
     4: ("The Vault", [
         "WWWWWWWWWWWWWWWWWWWWWWWW",
         "WPxxxxxxxxxxxxxxxxxxxxxW",
-        "WxxxCxxxxxxxSxxxxxxCxxxW",
+        "WxxxCxxxxxxxxxxSxxxCxxxW",
         "WxxxxxxxxxxxxxxxxxxxxxxW",
         "WxxxxxxWWWWWxWWWWWxxxxxW",
         "WxxCxxxWBxxxxxxxxWxxCxxW",
@@ -305,8 +305,12 @@ def build_rooms(n, p, noise):
         cave(cv, x0 + dx, y0 + dy, dw, dh, count, noise)
         trap_stones(cv, x0 + dx, y0 + dy, dw, noise, player)
         monsters_left -= count
-    away_from_doors = lambda x, y: all(cv.get(x + dx, y + dy) != "W"
-                                       for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+    def away_from_doors(x, y):
+        # Not beside a wall, and not above the door in the wall under its room:
+        # a stone that falls into a door shuts it for good.
+        if any(cv.get(x + dx, y + dy) == "W" for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+            return False
+        return cv.get(x, (y // rh + 1) * rh) != "x"
     for _ in range(p["stones"]):
         spot = free_clay(cv, noise, 1, 2, cv.w - 2, cv.h - 2, accept=away_from_doors)
         if spot:
@@ -457,6 +461,10 @@ def build_vault(n, p, noise):
     # Gates on opposite sides make the way in wind around the inner ring.
     gate = (vx + vw // 2, vy)
     cv.set(*gate, "x")
+    # No stone waits above the way in: it would follow the player through.
+    for y in range(vy):
+        if cv.get(gate[0], y) == "S":
+            cv.set(gate[0], y, "x")
     cv.set(vx + 2, vy + vh - 4, "x")
     cv.set(vx + vw - 3, vy + 3, "0")
     cv.set(vx + vw - 4, vy + 3, "E")
