@@ -29,7 +29,7 @@ bool endCheckPending = false;
 class FileDownload : public QObject {
   public:
     FileDownload(const QUrl& address, const QString& target)
-        : target_(target), partial_(target + QStringLiteral(".part")) {
+        : address_(address), target_(target), partial_(target + QStringLiteral(".part")) {
         progress_.setWindowTitle(QStringLiteral("Gleanwise"));
         progress_.setLabelText(
             QStringLiteral("Downloading %1...").arg(QFileInfo(target).fileName()));
@@ -38,20 +38,11 @@ class FileDownload : public QObject {
         progress_.setAutoReset(false);
         progress_.setMinimumDuration(0);
         progress_.setRange(0, 0);
-        address_ = address;
     }
 
     bool begin() {
         if (!partial_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        QNetworkRequest request(address_);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Gleanwise"));
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                             QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(kTransferTimeoutMs);
-        reply_ = manager_.get(request);
+        reply_ = manager_.get(WebRequest(address_));
         connect(reply_, &QNetworkReply::readyRead, this, &FileDownload::writeArrived);
         connect(reply_, &QNetworkReply::downloadProgress, this, &FileDownload::showProgress);
         connect(reply_, &QNetworkReply::finished, this, &FileDownload::finish);

@@ -52,10 +52,8 @@ QString VersionText() {
     return QStringLiteral("1.0.10");
 }
 
-QByteArray FetchUrl(const QUrl& address, qint64 maxBytes) {
-    if (!isWebAddress(address)) return {};
+QNetworkRequest WebRequest(const QUrl& address) {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QNetworkAccessManager manager;
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Gleanwise"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
@@ -64,8 +62,13 @@ QByteArray FetchUrl(const QUrl& address, qint64 maxBytes) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
+    return request;
+}
 
-    QNetworkReply* reply = manager.get(request);
+QByteArray FetchUrl(const QUrl& address, qint64 maxBytes) {
+    if (!isWebAddress(address)) return {};
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(WebRequest(address));
     QByteArray body;
     bool tooLarge = false;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {

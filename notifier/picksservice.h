@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -18,6 +19,10 @@ constexpr int kTransferTimeoutMs = 30000;
 QString ServiceBaseUrl();
 
 QString VersionText();
+
+// A GET request as the notifier sends it: through the system's proxy settings,
+// always from the network, 30 s at most without data, never from https to http.
+QNetworkRequest WebRequest(const QUrl& address);
 
 // The body of the answer to a GET of the address, or empty on any failure:
 // no http or https address, a network or HTTP error, a redirect from https to
