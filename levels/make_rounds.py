@@ -534,8 +534,10 @@ def build_caverns(n, p, noise):
     open_cells = [c for c in cv.cells("0") if c[0] > 12 or c[1] > 11]
     noise.shuffle(open_cells)
     placed = []
+    # In the open a monster is far more dangerous: fewer of them.
+    wanted = max(2, p["monsters"] * 2 // 3)
     for c in open_cells:
-        if len(placed) >= p["monsters"]:
+        if len(placed) >= wanted:
             break
         if all(abs(c[0] - a) + abs(c[1] - b) >= 6 for a, b in placed):
             cv.set(*c, "M")

@@ -71,6 +71,11 @@ TEST_F(LevelMapLoad, ShorterAndLongerGridLines) {
     EXPECT_EQ(map->WidthFileSq(), 3);
     EXPECT_EQ(map->GetMapFileSq(1, 1), '0');
     EXPECT_EQ(map->GetMapFileSq(4, 2), 'W');  // painted, though outside the playfield
+    // A later line longer than the map is painted up to the map's edge only.
+    ASSERT_TRUE(Load(RoundLines(1, {}, {"WW", std::string(70, 'x')}), 1));
+    EXPECT_EQ(map->WidthFileSq(), 2);
+    EXPECT_EQ(map->MapRow(4), std::string(250, 'x'));
+    EXPECT_EQ(map->MapRow(7), std::string(250, 'x'));
 }
 
 struct HeaderCase {

@@ -215,7 +215,17 @@ TEST_F(CommittedLevelFile, IsBuiltFromTheCommittedSources) {
         if (!source.empty() && source.back() != '\n') source += '\n';
         sources += source;
     }
-    EXPECT_EQ(WithoutChecksumLines(text), sources);
+    // Name the first line that differs rather than print two whole files.
+    std::istringstream built(WithoutChecksumLines(text)), wanted(sources);
+    std::string builtLine, wantedLine;
+    for (int line = 1;; ++line) {
+        const bool moreBuilt = static_cast<bool>(std::getline(built, builtLine));
+        const bool moreWanted = static_cast<bool>(std::getline(wanted, wantedLine));
+        if (!moreBuilt && !moreWanted) break;
+        ASSERT_TRUE(moreBuilt && moreWanted && builtLine == wantedLine)
+            << "line " << line << " of the level text: '" << builtLine << "' but the sources say '"
+            << wantedLine << "'; rebuild data/levels/tunnex.lvm with tunnex-levels build";
+    }
 }
 
 }  // namespace
