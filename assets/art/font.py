@@ -135,3 +135,51 @@ PUNCT = {
     "-": [".....", ".....", ".....", ".###.", ".....", ".....", "....."],
     "'": ["..#..", "..#..", ".....", ".....", ".....", ".....", "....."],
 }
+
+
+def title_text(img, s, cx, y, scale, gap, ramp):
+    """Big title lettering: every glyph cell is a bevelled gold block, with a
+    two-pixel outline and a drop shadow; cx is the middle of the line."""
+    s = s.upper()
+    adv = 5 * scale + gap
+    x0 = cx - (len(s) * adv - gap) // 2
+    mask = set()
+    for i, ch in enumerate(s):
+        rows = LETTERS.get(ch)
+        if not rows:
+            continue
+        for gy, row in enumerate(rows):
+            for gx, v in enumerate(row):
+                if v == "#":
+                    mask.add((i * 5 + gx, gy, x0 + i * adv + gx * scale, y + gy * scale))
+    cells = {(c[0], c[1]) for c in mask}
+    px = {}
+    h = 7 * scale
+    for (gx, gy, bx, by) in mask:
+        for dy in range(scale):
+            for dx in range(scale):
+                t = 1 - (gy * scale + dy) / h
+                c = ramp[1] if t < 0.35 else (ramp[2] if t < 0.75 else ramp[3])
+                if dy == 0 and (gx, gy - 1) not in cells:
+                    c = ramp[4]
+                elif dx == 0 and (gx - 1, gy) not in cells:
+                    c = ramp[3] if t > 0.3 else ramp[2]
+                elif dy == scale - 1 and (gx, gy + 1) not in cells:
+                    c = ramp[0]
+                elif dx == scale - 1 and (gx + 1, gy) not in cells:
+                    c = ramp[1]
+                px[(bx + dx, by + dy)] = c
+    # shadow, then outline, then the letters
+    for (x, y2) in px:
+        for k in range(1, 5):
+            p = (x + k, y2 + k)
+            if p not in px and 0 <= p[0] < img.w and 0 <= p[1] < img.h:
+                o = img.get(*p)
+                img.set(p[0], p[1], tuple(v // 3 for v in o))
+    for (x, y2) in px:
+        for dx in (-2, -1, 0, 1, 2):
+            for dy in (-2, -1, 0, 1, 2):
+                if abs(dx) + abs(dy) <= 3 and (x + dx, y2 + dy) not in px:
+                    img.set(x + dx, y2 + dy, OUTLINE)
+    for (x, y2), c in px.items():
+        img.set(x, y2, c)

@@ -83,12 +83,12 @@ def msg_victory():
     img = dialog_base(91, t["heading"])
     body, _ = text_block(150, 54, lines(t["text"]), size=12, anchor="middle", leading=16)
     ui.svg_over(img, body)
-    # a heap of treasure: coins around a gem, the digger cheering beside it
-    for (x, y, f) in ((96, 98, 0), (120, 104, 3), (168, 104, 6), (190, 98, 1), (144, 108, 8)):
-        put(img, sprites.coin(f).to_image(), x, y)
-    put(img, sprites.gem(1).to_image(), 130, 86)
-    put(img, sprites.digger_side(2).to_image(), 40, 92)
-    put(img, sprites.heart(1.0).to_image(), 226, 92)
+    # a heap of treasure: a pyramid of coins under a gem, the digger and a heart beside it
+    for (x, y) in ((92, 112), (116, 112), (140, 112), (164, 112), (104, 96), (128, 96), (152, 96)):
+        put(img, sprites.coin(0).to_image(), x + 6, y - 8)
+    put(img, sprites.gem(2).to_image(), 134, 72)
+    put(img, sprites.digger_side(2).to_image(), 38, 96)
+    put(img, sprites.heart(1.0).to_image(), 224, 96)
     return img
 
 
@@ -126,9 +126,8 @@ def help1():
     # a little scene: clay with a dug tunnel, the digger, a coin, a stone and a monster
     tex = textures.earth()
     wall, clay, bk = tex.crop(0, 0, 40, 40), tex.crop(40, 0, 40, 40), tex.crop(80, 0, 40, 40)
-    sx, sy = 40, 86
-    grid = ["WWWWWWWWWWWWWW",
-            "WxxSxxxxxxxxxW",
+    sx, sy = 40, 80
+    grid = ["WxxSxxxxxxxxxW",
             "W....CxxxC...W",
             "WxxxxxxxxxxxxW"]
     for j, row in enumerate(grid):
@@ -139,13 +138,13 @@ def help1():
                 img.paste(wall, x, y)
             elif ch == "x":
                 img.paste(clay, x, y)
-    put(img, sprites.stone_sheet(), sx + 3 * 40, sy + 40)
-    put(img, sprites.coin(0).to_image(), sx + 5 * 40, sy + 80)
-    put(img, sprites.coin(4).to_image(), sx + 9 * 40, sy + 80)
-    put(img, sprites.digger_side(1).to_image(), sx + 3 * 40, sy + 80)
-    put(img, sprites.monster(1, 2).to_image(), sx + 11 * 40, sy + 80)
-    ui.bevel(img, sx - 3, sy - 3, sx + 14 * 40 + 3, sy + 4 * 40 + 3, BRONZE, 1)
-    body, _ = text_block(320, 268, lines(t["body"]), size=13, anchor="middle", leading=17, gap=6)
+    put(img, sprites.stone_sheet(), sx + 3 * 40, sy)
+    put(img, sprites.coin(0).to_image(), sx + 5 * 40, sy + 40)
+    put(img, sprites.coin(4).to_image(), sx + 9 * 40, sy + 40)
+    put(img, sprites.digger_side(1).to_image(), sx + 3 * 40, sy + 40)
+    put(img, sprites.monster(1, 2).to_image(), sx + 11 * 40, sy + 40)
+    ui.bevel(img, sx - 3, sy - 3, sx + 14 * 40 + 3, sy + 3 * 40 + 3, BRONZE, 1)
+    body, _ = text_block(320, 234, lines(t["body"]), size=13, anchor="middle", leading=17, gap=6)
     ui.svg_over(img, body)
     return img
 
@@ -203,27 +202,27 @@ def help3():
         ("coin", sprites.coin(0).to_image()),
         ("stone", sprites.stone_sheet()),
         ("monster", sprites.monster(0, 3).to_image()),
+        ("clay", None),
         ("life", sprites.heart(1.0).to_image()),
         ("killall", sprites.bomb(0).to_image()),
         ("bonus", sprites.gem(0).to_image()),
         ("endlevel", sprites.portal(0).to_image()),
-        ("clay", None),
     ]
     body = []
-    y = 72
-    for key, pic in items:
-        x = 40
+    for k, (key, pic) in enumerate(items):
+        col, row = k // 4, k % 4
+        x, y = 28 + col * 306, 76 + row * 78
+        ui.bevel(img, x - 4, y - 4, x + 44, y + 44, BRONZE, 1)
         if pic is None:
-            img.paste(tex.crop(40, 0, 40, 40), x - 20, y)
-            img.paste(tex.crop(0, 0, 40, 40), x + 22, y)
+            img.paste(tex.crop(40, 0, 20, 40), x, y)
+            img.paste(tex.crop(20, 0, 20, 40), x + 20, y)
         else:
             img.paste(tex.crop(80, 0, 40, 40), x, y)
             put(img, pic, x, y)
         rs = lines(t[key])
-        b, _ = text_block(110, y + (17 if len(rs) == 1 else 15) + 1, rs, size=13, leading=16)
+        top = y + 20 - (len(rs) * 16) // 2 + 12
+        b, _ = text_block(x + 58, top, rs, size=13, leading=16)
         body.append(b)
-        y += 40 if len(rs) == 1 else 41
-        y += 0
     ui.svg_over(img, "".join(body))
     return img
 
@@ -234,18 +233,15 @@ def help4():
     rows = [("coin", sprites.coin(0).to_image()), ("bonus", sprites.gem(0).to_image()),
             ("stone", sprites.stone_sheet()), ("time", None)]
     parts = []
-    y = 76
+    y = 72
     for key, pic in rows:
         label, pts = t[key].split("|")
-        ui.panel(img, 60, y, 580, y + 44, 200 + y, width=2, rivets=False)
-        if pic is not None:
-            put(img, pic, 70, y + 2)
-        else:
-            put(img, _hourglass(), 70, y + 2)
-        parts.append(svg.text(124, y + 27, label, size=15, fill=TEXT_BODY))
-        font.pixel_text(img, pts, 560 - font.text_width(pts, 2, 2, 2), y + 14, 2, 2, 2)
-        y += 50
-    b, y2 = text_block(320, 290, lines(t["text"]), size=13, anchor="middle", leading=17, gap=6)
+        ui.panel(img, 60, y, 580, y + 42, 200 + y, width=2, rivets=False)
+        put(img, pic if pic is not None else _hourglass(), 70, y + 1)
+        parts.append(svg.text(124, y + 26, label, size=15, fill=TEXT_BODY))
+        font.pixel_text(img, pts, 560 - font.text_width(pts, 2, 2, 2), y + 13, 2, 2, 2)
+        y += 46
+    b, y2 = text_block(320, 276, lines(t["text"]), size=13, anchor="middle", leading=17, gap=6)
     parts.append(b)
     # the status bar as it looks in play, with sample numbers where the game puts them
     bar = ui.statusbar()
@@ -255,8 +251,7 @@ def help4():
         for i, ch in enumerate(s):
             x = right - (len(s) - 1 - i) * 16
             bar.paste(digits.crop(int(ch) * 16, 0, 16, 25), x, 7, key=(0, 0, 0))
-    img.paste(bar, 0, y2 - 8)
-    parts.append(svg.text(320, y2 + 52, t["hiscore"], size=13, fill=TEXT_DIM, anchor="middle"))
+    img.paste(bar, 0, 336)
     ui.svg_over(img, "".join(parts))
     return img
 
@@ -290,11 +285,12 @@ def goodbye():
         img.paste(tex.crop(0, 0, 40, 40), i * 40, 120)
     ui.bevel(img, 0, 0, 640, 480, BRONZE, 4)
     # title over the rock above
-    font.pixel_text(img, "TUNNEX", 320, 22, 5, 5, 6, ramp=[GOLD[1], GOLD[2], GOLD[3], GOLD[4]], centre=True)
-    font.pixel_text(img, t["title"], 320, 270, 2, 2, 2, centre=True)
+    font.title_text(img, "TUNNEX", 320, 22, 8, 9, GOLD)
+    ui.panel(img, 170, 258, 470, 292, 121, width=2, rivets=False)
+    font.pixel_text(img, t["title"], 320, 267, 2, 2, 2, centre=True)
     # the digger waves goodbye among coins, the monster sulks at the side
     put(img, sprites.digger_front(1).to_image(), 280, 296, 2)
-    for (x, y, f) in ((200, 340, 0), (240, 344, 2), (380, 344, 5), (420, 340, 7), (160, 350, 1), (460, 350, 3)):
+    for (x, y, f) in ((200, 344, 0), (240, 348, 9), (380, 348, 1), (420, 344, 0), (156, 350, 8), (464, 350, 2)):
         put(img, sprites.coin(f).to_image(), x, y)
     put(img, sprites.monster(3, 2).to_image(), 560, 350)
     put(img, sprites.gem(2).to_image(), 60, 348)

@@ -37,19 +37,21 @@ def digger_side(f, dead=False):
     c.ellipse(25.5, 17.5 + bob, 9, 8, FUR)
     c.ellipse(33, 20 + bob, 5, 3.6, TAN)
     c.ellipse(37.3, 19 + bob, 2.2, 2.1, PINK)
-    if dead:
-        for d in (-1, 0, 1):
-            c.dot(28 + d, 15 + d + bob, INK)
-            c.dot(28 + d, 15 - d + bob, INK)
-    else:
-        c.rect(27, 14 + bob, 30, 18 + bob, WHITE, outline=None)
-        c.rect(28, 15 + bob, 30, 18 + bob, INK, outline=None)
-        c.dot(28, 15 + bob, WHITE)
     # helmet with lamp
     c.shape(lambda x, y: ((x - 24.5) / 10) ** 2 + ((y - 12.5 - bob) / 7) ** 2 <= 1 and y < 13.5 + bob,
             lambda x, y: tone(HELMET, (lit((x - 24.5) / 10, (y - 12.5 - bob) / 7) + 0.3) / 1.2, x, y))
     c.rect(14, 13 + bob, 36, 15 + bob, lambda x, y: HELMET[1])
     c.ellipse(33, 9.5 + bob, 2.6, 2.6, LAMP)
+    # the eye sits under the brim
+    if dead:
+        for d in (-1, 0, 1):
+            c.dot(29 + d, 18 + d + bob, INK)
+            c.dot(29 + d, 18 - d + bob, INK)
+    else:
+        c.rect(27, 16 + bob, 31, 20 + bob, WHITE, outline=None)
+        c.rect(29, 17 + bob, 31, 20 + bob, INK, outline=None)
+        c.dot(29, 17 + bob, WHITE)
+        c.line(27, 20 + bob, 30, 20 + bob, FUR[0])
     # arm with claws, swinging as it digs
     a = math.sin(p + 1.0) * 0.6
     ax, ay = 29 + math.cos(a) * 3, 27 + bob + math.sin(a) * 3
@@ -86,12 +88,8 @@ def digger_front(f, back=False):
     # head
     c.ellipse(20, 15 + bob, 9.5, 8, FUR)
     if not back:
-        c.ellipse(20, 19 + bob, 4.8, 3.4, TAN)
-        c.ellipse(20, 18 + bob, 2.2, 1.8, PINK)
-        for ex in (15, 23):
-            c.rect(ex, 12 + bob, ex + 3, 16 + bob, WHITE, outline=None)
-            c.rect(ex + 1, 13 + bob, ex + 3, 16 + bob, INK, outline=None)
-            c.dot(ex + 1, 13 + bob, WHITE)
+        c.ellipse(20, 20.5 + bob, 4.6, 2.8, TAN)
+        c.ellipse(20, 19.5 + bob, 2.2, 1.7, PINK)
     # helmet: brim and dome
     dome_y = 11.5 if not back else 12.5
     c.shape(lambda x, y: ((x - 20) / 10.5) ** 2 + ((y - dome_y - bob) / 8) ** 2 <= 1 and y < dome_y + 1 + bob,
@@ -99,6 +97,10 @@ def digger_front(f, back=False):
     if not back:
         c.rect(9, 11 + bob, 31, 13 + bob, lambda x, y: HELMET[1])
         c.ellipse(20, 7 + bob, 2.8, 2.6, LAMP)
+        for ex in (14, 23):
+            c.rect(ex, 14 + bob, ex + 4, 18 + bob, WHITE)
+            c.rect(ex + 1, 15 + bob, ex + 3, 18 + bob, INK, outline=None)
+            c.dot(ex + 1, 15 + bob, WHITE)
     else:
         c.rect(17, 5 + bob, 23, 7 + bob, lambda x, y: STEEL[1])
         c.rect(10, 12 + bob, 30, 14 + bob, lambda x, y: HELMET[1])

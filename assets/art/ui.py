@@ -105,22 +105,15 @@ def statusbar():
         img.set(x, 3, BRONZE[1])
         img.set(x, 4, OUTLINE)
         img.set(x, 39, OUTLINE)
-    label_ends = {"LIVES": 54, "SCORE": 174, "TIME": 341, "ROUND": 542}
+    label_ends = {"LIVES": 52, "SCORE": 174, "TIME": 341, "ROUND": 542}
     for (name, right, f0, f1) in STATUS_FIELDS:
         # a sunken, near-black slot for the digits
         bevel(img, f0, 6, f1, 34, BRONZE, 1, sunken=True)
         img.fill_rect(f0 + 3, 9, f1 - 3, 31, (10, 8, 14))
         w = font.text_width(name, 1, 2, 1)
         font.pixel_text(img, name, label_ends[name] - w, 12, 1, 2, 1)
-    # little pictures: a spare digger before the lives, a coin at the end
-    icon = sprites.digger_side(0).to_image()
-    for y in range(40):
-        for x in range(40):
-            pass
-    mini = _half(icon)
-    img.paste(mini, 0, 10, key=(0, 0, 0))
-    coin = _half(sprites.coin(0).to_image())
-    img.paste(coin, 612, 10, key=(0, 0, 0))
+    # a coin at the far end, where there is room
+    img.paste(_half(sprites.coin(0).to_image()), 614, 10, key=(0, 0, 0))
     return img
 
 
@@ -139,43 +132,22 @@ def _half(src):
 
 def menubg():
     img = Image(640, 137)
-    rng = Rng(99)
-    # rock ceiling with stalactites, fading to black where the menu begins
-    stone_fill(img, 0, 0, 640, 96, [(20, 16, 24), (34, 28, 38), (48, 40, 52), (62, 52, 66)], 3, 0.2, 0.8)
-    x = 0
-    while x < 640:
-        w = 10 + rng.randint(0, 22)
-        depth = 6 + rng.randint(0, 26)
-        for xx in range(x, min(640, x + w)):
-            u = (xx - x) / w
-            h = int(96 + depth * (1 - abs(u - 0.5) * 2) ** 1.6)
-            for y in range(96, min(137, h)):
-                t = 0.7 - u * 0.6 - (y - 96) / 80
-                img.set(xx, y, tone([(20, 16, 24), (34, 28, 38), (48, 40, 52), (62, 52, 66)], t, xx, y))
-            if h < 137:
-                img.set(xx, h, OUTLINE)
-        x += w
+    rock = [(20, 16, 24), (34, 28, 38), (48, 40, 52), (62, 52, 66)]
+    stone_fill(img, 0, 0, 640, 96, rock, 3, 0.2, 0.8)
+    # a bronze rail closes the rock off; below it the menu's black begins
     for x in range(640):
-        img.set(x, 95, OUTLINE) if img.get(x, 96) == (0, 0, 0) else None
-    # the title in big gold pixel letters with a deep shadow
-    title = "TUNNEX"
-    sx = 5
-    w = font.text_width(title, sx, sx, 6)
-    x0 = 320 - w // 2
-    shadow = Image(640, 137)
-    font.pixel_text(shadow, title, x0 + 5, 12, sx, sx, 6, ramp=[(16, 12, 20)] * 4)
-    for i, c in enumerate(shadow.px):
-        if c != (0, 0, 0):
-            img.px[i] = mix(img.px[i], (8, 6, 10), 0.7)
-    font.pixel_text(img, title, x0, 7, sx, sx, 6, ramp=[GOLD[1], GOLD[2], GOLD[3], GOLD[4]])
-    # the digger and a monster flank the title; coins scattered around
-    dig = sprites.digger_side(1).to_image().scaled(2)
-    img.paste(dig, x0 - 110, 12, key=(0, 0, 0))
-    mon = sprites.monster(2, 2).to_image().scaled(2)
-    img.paste(mon, x0 + w + 30, 12, key=(0, 0, 0))
-    for (cx, cy, f) in ((40, 20, 0), (592, 28, 3), (110, 60, 6), (530, 62, 1)):
+        for y, c in ((96, OUTLINE), (97, BRONZE[3]), (98, BRONZE[2]), (99, BRONZE[1]), (100, OUTLINE)):
+            img.set(x, y, c)
+    for x in range(8, 640, 40):
+        rivet(img, x, 97)
+    # the title in big bevelled gold blocks
+    font.title_text(img, "TUNNEX", 320, 9, 7, 8, GOLD)
+    # the digger and a monster flank the title, coins scattered about
+    img.paste(sprites.digger_side(1).to_image().scaled(2), 62, 10, key=(0, 0, 0))
+    img.paste(sprites.monster(2, 2).to_image().scaled(2), 498, 10, key=(0, 0, 0))
+    for (cx, cy, f) in ((14, 50, 0), (590, 58, 3), (150, 56, 6), (452, 50, 1)):
         img.paste(sprites.coin(f).to_image(), cx, cy, key=(0, 0, 0))
-    svg_over(img, svg.text(320, 86, "DIG  \u2022  COLLECT  \u2022  ESCAPE", size=12, fill="#c8b48a",
+    svg_over(img, svg.text(320, 85, "DIG  \u2022  COLLECT  \u2022  ESCAPE", size=12, fill="#d8c49a",
                            anchor="middle", extra='letter-spacing="3"'))
     return img
 
