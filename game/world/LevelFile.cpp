@@ -1,6 +1,5 @@
 #include "LevelFile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>

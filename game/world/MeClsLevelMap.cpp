@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <limits>
 
 #include "LevelFile.h"
 #include "LevelScramble.h"
