@@ -1,5 +1,7 @@
 #include "LevelFile.h"
 
+#include <cctype>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -9,9 +11,41 @@
 namespace tunnex::levelfile {
 
 namespace {
+
 // One fixed seed: the same plain lines always give the same file.
 constexpr uint32_t kWriterSeed = 0x54554E58u;
+
+// A whole number written in decimal, with optional spaces around it and an
+// optional sign; anything else, or a value outside Number's range, is no number.
+template <typename Number>
+bool ReadWholeNumber(std::string_view text, Number& value) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
 }  // namespace
+
+bool ReadRoundHead(std::string_view line, int16_t& round) {
+    return line.size() > kHeadKey.size() && line.starts_with(kHeadKey) &&
+           ReadWholeNumber(line.substr(kHeadKey.size()), round);
+}
+
+bool IsChecksumLine(std::string_view line) {
+    if (line.size() < kChecksumKey.size()) return false;
+    for (std::size_t i = 0; i < kChecksumKey.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kChecksumKey[i]) return false;
+    }
+    return true;
+}
+
+bool ReadChecksum(std::string_view line, int32_t& checksum) {
+    return IsChecksumLine(line) && ReadWholeNumber(line.substr(kChecksumKey.size()), checksum);
+}
 
 bool StoredLineReader::Next(std::string& line) {
     line.clear();

@@ -11,7 +11,21 @@
 
 namespace tunnex::levelfile {
 
+inline constexpr std::string_view kHeadKey = "Round";
+inline constexpr std::string_view kMapKey = "Map";
+inline constexpr std::string_view kEndMapKey = "EndMap";
 inline constexpr std::string_view kChecksumKey = "checksum=";
+
+// A head line is "Round" followed by a whole number that fits 16 bits (spaces
+// around it are allowed); false for any other line.
+bool ReadRoundHead(std::string_view line, int16_t& round);
+
+// Whether the line begins with the checksum key, in any letter case.
+bool IsChecksumLine(std::string_view line);
+
+// The number written after the checksum key; false when it is no whole number
+// that fits 32 bits.
+bool ReadChecksum(std::string_view line, int32_t& checksum);
 
 // Hands out the stored lines of a level file one by one.
 class StoredLineReader {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
 
 #include "LevelFile.h"
@@ -22,27 +21,9 @@ std::string LowerText(std::string_view text) {
     return lower;
 }
 
-// A whole number written in decimal, with optional spaces around it and an
-// optional sign; anything else, or a value outside Number's range, is no number.
-template <typename Number>
-bool ReadWholeNumber(std::string_view text, Number& value) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-constexpr std::string_view kHeadKey = "Round";
-constexpr std::string_view kMapKey = "Map";
-constexpr std::string_view kEndMapKey = "EndMap";
-
 bool IsHeadOf(std::string_view line, int16_t round) {
-    if (line.size() <= kHeadKey.size() || !line.starts_with(kHeadKey)) return false;
     int16_t number = 0;
-    return ReadWholeNumber(line.substr(kHeadKey.size()), number) && number == round;
+    return levelfile::ReadRoundHead(line, number) && number == round;
 }
 
 // k = squaresPerFilesq / size, rounded to the nearest whole number, halves to even.
@@ -129,7 +110,7 @@ bool MeClsLevelMap::LoadLevelMap(const std::string& fileName, int16_t round) {
 
     for (;;) {
         if (!lines.Next(total, line)) return false;
-        if (line.starts_with(kMapKey)) break;
+        if (line.starts_with(levelfile::kMapKey)) break;
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
         const std::string key = LowerText(std::string_view(line).substr(0, equals));
@@ -145,7 +126,7 @@ bool MeClsLevelMap::LoadLevelMap(const std::string& fileName, int16_t round) {
     int coins = 0;
     for (;;) {
         if (!lines.Next(total, line)) return false;
-        if (line.starts_with(kEndMapKey)) break;
+        if (line.starts_with(levelfile::kEndMapKey)) break;
         if (height == 0) width = static_cast<int>(line.size());
         if (width > maxFileSq || height >= maxFileSq) return false;
         PaintGridLine(height, line);
@@ -161,13 +142,9 @@ bool MeClsLevelMap::LoadLevelMap(const std::string& fileName, int16_t round) {
     // The checksum line is read with a total of its own.
     bool result = true;
     int32_t unused = 0;
-    if (lines.Next(unused, line) && line.size() >= levelfile::kChecksumKey.size() &&
-        LowerText(std::string_view(line).substr(0, levelfile::kChecksumKey.size())) ==
-            levelfile::kChecksumKey) {
+    if (lines.Next(unused, line) && levelfile::IsChecksumLine(line)) {
         int32_t written = 0;
-        result = ReadWholeNumber(std::string_view(line).substr(levelfile::kChecksumKey.size()),
-                                 written) &&
-                 written == total;
+        result = levelfile::ReadChecksum(line, written) && written == total;
     }
     SetSize(width, height);
     return result;

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kHeadKey = "Round";
 constexpr std::string_view kKnownLetters = "0xWSCMPLKBEN";
 constexpr std::string_view kPickups = "CLKBE";
 // A monster walks only where none of these lie.
@@ -33,10 +32,10 @@ constexpr int kTimeMarginNumerator = 3;
 constexpr int kTimeMarginDenominator = 2;
 
 bool IsHead(std::string_view line, int& number) {
-    if (line.size() <= kHeadKey.size() || !line.starts_with(kHeadKey)) return false;
-    std::string_view digits = line.substr(kHeadKey.size());
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return ec == std::errc() && ptr == digits.data() + digits.size();
+    int16_t round = 0;
+    if (!levelfile::ReadRoundHead(line, round)) return false;
+    number = round;
+    return true;
 }
 
 bool ReadFile(const fs::path& path, std::string& bytes) {
@@ -49,10 +48,8 @@ bool ReadFile(const fs::path& path, std::string& bytes) {
 }
 
 bool ChecksumHolds(std::string_view line, int32_t total) {
-    const std::string_view digits = line.substr(levelfile::kChecksumKey.size());
     int32_t written = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), written);
-    return ec == std::errc() && ptr == digits.data() + digits.size() && written == total;
+    return levelfile::ReadChecksum(line, written) && written == total;
 }
 
 std::string Where(int x, int y) {
@@ -193,23 +190,20 @@ std::vector<RoundText> SplitRounds(const std::vector<std::string>& plainLines) {
             continue;
         }
         levelfile::AddToChecksum(round.total, plainLines[i++]);
-        while (i < plainLines.size() && !plainLines[i].starts_with("Map")) {
+        while (i < plainLines.size() && !plainLines[i].starts_with(levelfile::kMapKey)) {
             levelfile::AddToChecksum(round.total, plainLines[i]);
             round.headerLines.push_back(plainLines[i++]);
         }
         if (i < plainLines.size()) levelfile::AddToChecksum(round.total, plainLines[i++]);
-        while (i < plainLines.size() && !plainLines[i].starts_with("EndMap")) {
+        while (i < plainLines.size() && !plainLines[i].starts_with(levelfile::kEndMapKey)) {
             levelfile::AddToChecksum(round.total, plainLines[i]);
             round.grid.push_back(plainLines[i++]);
         }
         if (i < plainLines.size()) {
             levelfile::AddToChecksum(round.total, plainLines[i++]);
             round.complete = true;
-            if (i < plainLines.size()) {
-                std::string start = plainLines[i].substr(0, levelfile::kChecksumKey.size());
-                std::transform(start.begin(), start.end(), start.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                if (start == levelfile::kChecksumKey) round.checksumLine = plainLines[i++];
+            if (i < plainLines.size() && levelfile::IsChecksumLine(plainLines[i])) {
+                round.checksumLine = plainLines[i++];
             }
         }
         rounds.push_back(std::move(round));
@@ -236,10 +230,12 @@ bool ReadRoundSource(const fs::path& path, std::vector<std::string>& lines, std:
         error = path.string() + ": the first line must be the head line, e.g. Round1";
         return false;
     }
-    const auto map = std::find_if(lines.begin(), lines.end(),
-                                  [](const std::string& l) { return l.starts_with("Map"); });
-    const auto end = std::find_if(map, lines.end(),
-                                  [](const std::string& l) { return l.starts_with("EndMap"); });
+    const auto map = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with(levelfile::kMapKey);
+    });
+    const auto end = std::find_if(map, lines.end(), [](const std::string& l) {
+        return l.starts_with(levelfile::kEndMapKey);
+    });
     if (map == lines.end() || end == lines.end()) {
         error = path.string() + ": a round needs a Map line and an EndMap line";
         return false;
