@@ -550,7 +550,7 @@ def build_strata(n, p, noise):
     """Clay bands with stones on top, and open galleries between them."""
     cv = Canvas(p["w"], p["h"])
     player = (1, 1)
-    y = 5
+    y = 4
     while y < cv.h - 3:
         # A gallery: open, broken by wall pillars so that chases stay short.
         cv.rect(1, y, cv.w - 2, 1, "0")
@@ -562,7 +562,7 @@ def build_strata(n, p, noise):
         for xx in range(2, cv.w - 2):
             if cv.get(xx, y) == "0" and noise.chance(p["roof"]):
                 place_stone(cv, xx, y - 2, player)
-        y += noise.between(4, 6)
+        y += noise.between(4, 5)
     galleries = [yy for yy in range(cv.h) if cv.get(3, yy) in "0WM" and yy > 2]
     spots = [(x, yy) for yy in galleries for x in range(1, cv.w - 1)
              if cv.get(x, yy) == "0" and x + yy > 12]
