@@ -125,6 +125,17 @@ TEST_F(LevelMapLoad, ChecksumOfTheThreeLineRound) {
     EXPECT_TRUE(Load({"Round7", "Map", "EndMap"}, 7)) << "end of file after EndMap";
 }
 
+TEST_F(LevelMapLoad, AWrongChecksumStillPaintsTheGrid) {
+    auto lines = RoundLines(3, {"texture=t.bmp"}, {"xW", "CP"});
+    lines.back() = "checksum=12";
+    EXPECT_FALSE(Load(lines, 3));
+    EXPECT_EQ(map->WidthFileSq(), 2);
+    EXPECT_EQ(map->HeightFileSq(), 2);
+    EXPECT_EQ(map->GetMapFileSq(1, 0), 'W');
+    EXPECT_EQ(map->GetMapFileSq(1, 1), 'P');
+    EXPECT_EQ(map->TextureFileName(), "t.bmp");
+}
+
 TEST_F(LevelMapLoad, PrecedingRoundsDoNotCountTowardTheChecksum) {
     auto file = Join({RoundLines(1, {}, {"xx"}), RoundLines(2, {}, {"WW"})});
     EXPECT_TRUE(Load(file, 2));
