@@ -38,9 +38,8 @@ void MeClsHiscore::Load(const std::string& filename) {
     std::string line;
     std::getline(file, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string_view rest = DecodeScores(line);
-    std::string plain(rest);
-    rest = plain;
+    const std::string plain = DecodeScores(line);
+    std::string_view rest = plain;
     for (size_t end = rest.find('&'); end != std::string_view::npos; end = rest.find('&')) {
         const std::string_view record = rest.substr(0, end);
         rest.remove_prefix(end + 1);

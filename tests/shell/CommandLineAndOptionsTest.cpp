@@ -44,7 +44,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     }
 }
 
-int Run(std::vector<std::string> args, std::string& out, std::string& err) {
+int RunProgram(std::vector<std::string> args, std::string& out, std::string& err) {
     args.insert(args.begin(), "tunnex");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -57,11 +57,11 @@ int Run(std::vector<std::string> args, std::string& out, std::string& err) {
 
 TEST(CommandLineTest, VersionHelpAndWrongOptions) {
     std::string out, err;
-    EXPECT_EQ(Run({"--version"}, out, err), 0);
+    EXPECT_EQ(RunProgram({"--version"}, out, err), 0);
     EXPECT_EQ(out, "Tunnex 2.0.115\n");
-    EXPECT_EQ(Run({"--help"}, out, err), 0);
+    EXPECT_EQ(RunProgram({"--help"}, out, err), 0);
     EXPECT_NE(out.find("Usage: tunnex"), std::string::npos);
-    EXPECT_EQ(Run({"--sideways"}, out, err), 2);
+    EXPECT_EQ(RunProgram({"--sideways"}, out, err), 2);
     EXPECT_TRUE(out.empty());
     EXPECT_NE(err.find("Usage: tunnex"), std::string::npos);
     EXPECT_NE(err.find("--sideways"), std::string::npos);
