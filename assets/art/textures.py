@@ -201,8 +201,8 @@ def background_tile(ramp, seed, strata=True, tiles=False, glow=None):
         for y in range(T):
             for x in range(T):
                 v = gn(x, y)
-                if v > 0.66:
-                    img.set(x, y, tone(glow, (v - 0.66) * 2.5, x, y))
+                if v > 0.72:
+                    img.set(x, y, tone(glow, (v - 0.72) * 3.5, x, y))
     return img
 
 
@@ -256,12 +256,13 @@ def ice():
 
 
 def lava():
-    wall = [(26, 20, 34), (44, 36, 58), (66, 58, 86), (96, 88, 122), (140, 132, 170)]
+    wall = [(44, 38, 58), (70, 62, 90), (100, 92, 126), (136, 128, 164), (180, 172, 206)]
     clay = [(58, 30, 28), (86, 46, 38), (116, 64, 50), (148, 88, 66), (180, 116, 86)]
     glow = [(150, 40, 10), (230, 100, 20), (255, 190, 60)]
-    return compose(block_wall(wall, (20, 14, 24), 51, cracks=3),
+    ember = [(70, 20, 10), (110, 34, 12), (150, 50, 16)]
+    return compose(block_wall(wall, (26, 20, 32), 51, cracks=3),
                    clay_tile(clay, 52, pebbles=glow, pebble_count=5),
-                   background_tile([(36, 10, 8), (52, 16, 10), (70, 24, 14), (90, 34, 18)], 53, glow=glow))
+                   background_tile([(26, 8, 8), (38, 12, 10), (50, 18, 12), (64, 24, 14)], 53, glow=ember))
 
 
 def crystal():

@@ -189,11 +189,37 @@ class Canvas:
                     self.set(x + dx, y + dy, c)
 
     def to_image(self):
+        """The canvas on the colour key. Gaps enclosed by the body (which the
+        colour key would turn into see-through pinholes) are closed in outline."""
         img = Image(self.w, self.h, KEY)
+        outside = self._outside()
         for i, c in enumerate(self.px):
             if c is not None:
                 img.px[i] = OUTLINE if c == KEY else c
+            elif i not in outside:
+                img.px[i] = OUTLINE
         return img
+
+    def _outside(self):
+        """Indices of the empty pixels reachable from the border through empty pixels."""
+        w, h = self.w, self.h
+        seen = set()
+        todo = [y * w + x for x in range(w) for y in (0, h - 1)] + [y * w + x for y in range(h) for x in (0, w - 1)]
+        while todo:
+            i = todo.pop()
+            if i in seen or self.px[i] is not None:
+                continue
+            seen.add(i)
+            x, y = i % w, i // w
+            if x > 0:
+                todo.append(i - 1)
+            if x < w - 1:
+                todo.append(i + 1)
+            if y > 0:
+                todo.append(i - w)
+            if y < h - 1:
+                todo.append(i + w)
+        return seen
 
 
 def sheet(cells, cols, rows, w=40, h=40):
