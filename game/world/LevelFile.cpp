@@ -65,6 +65,16 @@ bool StoredLineReader::Next(std::string& line) {
     return true;
 }
 
+bool PlainLineReader::Next(int32_t& total, std::string& plain) {
+    if (!mStoredLines.Next(mStored)) {
+        plain.clear();
+        return false;
+    }
+    plain = DecodeLine(mStored);
+    AddToChecksum(total, plain);
+    return true;
+}
+
 std::string EncodeLevelText(const std::vector<std::string>& plainLines) {
     ScrambleNoise noise(kWriterSeed);
     std::string bytes;

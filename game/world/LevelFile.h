@@ -38,6 +38,19 @@ class StoredLineReader {
     std::istream& mIn;
 };
 
+// Reads, unscrambles and counts lines: each plain line is added to the total
+// the caller hands in. A line that cannot be unscrambled reads as empty.
+class PlainLineReader {
+  public:
+    explicit PlainLineReader(std::istream& in) : mStoredLines(in) {}
+    // False at the end of the file; the line is then empty and adds nothing.
+    bool Next(int32_t& total, std::string& plain);
+
+  private:
+    StoredLineReader mStoredLines;
+    std::string mStored;
+};
+
 // The stored bytes of a level file made of these plain lines (CR LF endings).
 std::string EncodeLevelText(const std::vector<std::string>& plainLines);
 

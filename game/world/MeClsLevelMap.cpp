@@ -34,25 +34,6 @@ int16_t RoundedQuotient(int numerator, int denominator) {
     return static_cast<int16_t>(quotient);
 }
 
-// Reads, unscrambles and counts one line; false at the end of the file.
-class PlainLineSource {
-  public:
-    explicit PlainLineSource(std::istream& in) : mReader(in) {}
-    bool Next(int32_t& total, std::string& plain) {
-        if (!mReader.Next(mStored)) {
-            plain.clear();
-            return false;
-        }
-        plain = levelfile::DecodeLine(mStored);
-        levelfile::AddToChecksum(total, plain);
-        return true;
-    }
-
-  private:
-    levelfile::StoredLineReader mReader;
-    std::string mStored;
-};
-
 }  // namespace
 
 MeClsLevelMap::MeClsLevelMap() {
@@ -97,39 +78,60 @@ bool MeClsLevelMap::LoadLevelMap(const std::string& fileName, int16_t round) {
 
     std::ifstream file(fileName, std::ios::binary);
     if (!file) return false;
-    PlainLineSource lines(file);
-    std::string line;
+    levelfile::PlainLineReader lines(file);
     int32_t total = 0;
+    int width = 0;
+    int height = 0;
+    if (!SkipToHead(lines, round, total) || !ReadHeader(lines, total) ||
+        !ReadGrid(lines, total, width, height)) {
+        return false;
+    }
+    const bool result = ChecksumHolds(lines, total);
+    SetSize(width, height);
+    return result;
+}
 
-    // Every line before the wanted head is passed over and counts for nothing.
+// Every line before the wanted head is passed over and counts for nothing, so
+// the total holds the head line alone when the head is found.
+bool MeClsLevelMap::SkipToHead(levelfile::PlainLineReader& lines, int16_t round, int32_t& total) {
+    std::string line;
     for (;;) {
         total = 0;
         if (!lines.Next(total, line)) return false;
-        if (IsHeadOf(line, round)) break;
+        if (IsHeadOf(line, round)) return true;
     }
+}
 
+bool MeClsLevelMap::ReadHeader(levelfile::PlainLineReader& lines, int32_t& total) {
+    std::string line;
     for (;;) {
         if (!lines.Next(total, line)) return false;
-        if (line.starts_with(levelfile::kMapKey)) break;
+        if (line.starts_with(levelfile::kMapKey)) return true;
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
         const std::string key = LowerText(std::string_view(line).substr(0, equals));
         if (key == "texture") mTextureFileName = line.substr(equals + 1);
         if (key == "music") mMusicFileName = line.substr(equals + 1);
     }
+}
 
+// Paints the grid lines up to "EndMap". Refuses a grid larger than the map,
+// more stones or coins than the playfield holds, and a time allowance that
+// does not fit its 16 bits.
+bool MeClsLevelMap::ReadGrid(levelfile::PlainLineReader& lines, int32_t& total, int& width,
+                             int& height) {
     ClearMap();
     const int maxFileSq = mSquaresPerFilesq > 0 ? kMapSquares / mSquaresPerFilesq : 0;
-    int width = 0;
-    int height = 0;
     int stones = 0;
     int coins = 0;
+    std::string line;
     for (;;) {
         if (!lines.Next(total, line)) return false;
         if (line.starts_with(levelfile::kEndMapKey)) break;
         if (height == 0) width = static_cast<int>(line.size());
         if (width > maxFileSq || height >= maxFileSq) return false;
         PaintGridLine(height, line);
+        // Objects are built only inside the playfield, so only those count.
         const std::string_view inside = std::string_view(line).substr(
             0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(width)));
         stones += static_cast<int>(std::count(inside.begin(), inside.end(), 'S'));
@@ -137,17 +139,17 @@ bool MeClsLevelMap::LoadLevelMap(const std::string& fileName, int16_t round) {
         if (stones > kMaxStones || coins > kMaxCoins) return false;
         ++height;
     }
-    if (kFramesPerFileSquare * width * height > kMaxTimeAllowance) return false;
+    return kFramesPerFileSquare * width * height <= kMaxTimeAllowance;
+}
 
-    // The checksum line is read with a total of its own.
-    bool result = true;
+// The line after "EndMap", read with a total of its own: a round without a
+// checksum line is accepted.
+bool MeClsLevelMap::ChecksumHolds(levelfile::PlainLineReader& lines, int32_t total) {
     int32_t unused = 0;
-    if (lines.Next(unused, line) && levelfile::IsChecksumLine(line)) {
-        int32_t written = 0;
-        result = levelfile::ReadChecksum(line, written) && written == total;
-    }
-    SetSize(width, height);
-    return result;
+    std::string line;
+    if (!lines.Next(unused, line) || !levelfile::IsChecksumLine(line)) return true;
+    int32_t written = 0;
+    return levelfile::ReadChecksum(line, written) && written == total;
 }
 
 void MeClsLevelMap::SetSize(int widthFileSq, int heightFileSq) {

@@ -12,6 +12,10 @@
 
 namespace tunnex {
 
+namespace levelfile {
+class PlainLineReader;
+}
+
 // A set of map letters, tested in constant time. Built once and kept by the
 // actors so that their per-frame questions allocate nothing.
 class MapLetterSet {
@@ -109,6 +113,11 @@ class MeClsLevelMap {
     void FillSquares(int firstCol, int lastCol, int firstRow, int lastRow, char letter);
     void PaintGridLine(int lineIndex, std::string_view line);
     void SetSize(int widthFileSq, int heightFileSq);
+    // The steps of a load; each is false when the file ends or a limit is broken.
+    static bool SkipToHead(levelfile::PlainLineReader& lines, int16_t round, int32_t& total);
+    bool ReadHeader(levelfile::PlainLineReader& lines, int32_t& total);
+    bool ReadGrid(levelfile::PlainLineReader& lines, int32_t& total, int& width, int& height);
+    static bool ChecksumHolds(levelfile::PlainLineReader& lines, int32_t total);
 
     std::string mFilename;
     std::string mTextureFileName;
