@@ -278,10 +278,14 @@ def coin(f):
     if rx > 5:
         c.ellipse(cx, cy, rx * 0.72, ry * 0.72, [GOLD[1], GOLD[2], GOLD[2], GOLD[3]], outline=None,
                   gain=-0.8, bias=0.85)
-        # an embossed diamond in the middle
+        # an embossed star in the middle, squeezed with the coin's turn
         k = rx / 13.5
-        c.poly([(cx, cy - 6), (cx + 5 * k, cy), (cx, cy + 6), (cx - 5 * k, cy)],
-               lambda x, y: GOLD[3] if x < cx else GOLD[1], outline=None)
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            r = 7.5 if i % 2 == 0 else 3.2
+            pts.append((cx + math.cos(a) * r * k, cy + 0.5 + math.sin(a) * r))
+        c.poly(pts, lambda x, y: GOLD[4] if (x - cx) + (y - cy) < -2 else GOLD[3], outline=GOLD[1])
     if f in (0, 5):
         for d in range(-3, 4):
             c.dot(cx - 6 + d, cy - 7, GOLD[4] if abs(d) < 2 else GOLD[3])
@@ -294,6 +298,7 @@ def coin_sheet():
 
 
 def heart(k):
+    """A glossy red heart: one more life. k scales it for the beat."""
     c = Canvas()
 
     def inside(x, y):
@@ -301,14 +306,14 @@ def heart(k):
         v = -(y - 21) / (15 * k)
         return (u * u + v * v - 0.5) ** 3 - u * u * v ** 3 * 1.6 <= 0 if abs(u) < 1.2 else False
 
-    c.shape(lambda x, y: inside(x, y),
-            lambda x, y: tone(RED, (lit((x - 20) / 22, (y - 18) / 22) + 0.3) / 1.1, x, y))
-    c.ellipse(14, 15, 2.6 * k, 2 * k, [RED[4]], outline=None)
-    # a small helmet badge: the heart is a spare digger
-    c.shape(lambda x, y: ((x - 20) / 6) ** 2 + ((y - 23) / 4.5) ** 2 <= 1 and y < 23.5,
-            lambda x, y: tone(HELMET, (lit((x - 20) / 6, (y - 23) / 4.5) + 0.3) / 1.2, x, y))
-    c.rect(13, 23, 27, 25, lambda x, y: HELMET[1])
-    c.ellipse(20, 19.5, 1.5, 1.5, LAMP, outline=None)
+    c.shape(inside, lambda x, y: tone(RED, (lit((x - 20) / 24, (y - 17) / 24) + 0.05) / 1.25, x, y))
+    # the gloss on the left lobe and a sparkle on the right
+    c.ellipse(14.5, 15, 3 * k, 2.2 * k, [RED[3], RED[4], RED[4]], outline=None)
+    c.dot(14, 14, WHITE)
+    sx, sy = 27, 12
+    for d in range(-2, 3):
+        c.dot(sx + d, sy, WHITE if abs(d) < 2 else RED[4])
+        c.dot(sx, sy + d, WHITE if abs(d) < 2 else RED[4])
     return c
 
 

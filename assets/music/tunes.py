@@ -214,7 +214,7 @@ def chord_part(track, style, start, length, root, quality, meter):
         for i in range(length // EIGHTH):
             track.note(CH_CHORDS, start + i * EIGHTH, EIGHTH * 2, seq[i % len(seq)], 76 if i % 2 == 0 else 62)
     elif style == "power":
-        r = 40 + ((root - 40) % 12)
+        r = 50 + ((root - 50) % 12)
         for i in range(length // EIGHTH):
             for k in (r, r + 7, r + 12):
                 track.note(CH_CHORDS, start + i * EIGHTH, EIGHTH - 50, k, 88 if i % 2 == 0 else 70)
