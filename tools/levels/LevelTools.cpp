@@ -165,6 +165,62 @@ void CheckTime(const Grid& grid, int start, std::vector<std::string>& problems) 
     }
 }
 
+// Size, line lengths and letters; false when the size alone rules the grid out.
+bool CheckShape(const Grid& grid, const std::vector<std::string>& lines,
+                std::vector<std::string>& problems) {
+    const int maxSide = MeClsLevelMap::kMapSquares / 4;
+    if (grid.Width() < kScreenWidthFileSq || grid.Height() < kScreenHeightFileSq ||
+        grid.Width() > maxSide || grid.Height() > maxSide) {
+        problems.push_back("size " + std::to_string(grid.Width()) + " x " +
+                           std::to_string(grid.Height()) + " is not within " +
+                           std::to_string(kScreenWidthFileSq) + " x " +
+                           std::to_string(kScreenHeightFileSq) + " and " + std::to_string(maxSide) +
+                           " x " + std::to_string(maxSide));
+        return false;
+    }
+    for (std::size_t y = 0; y < lines.size(); ++y) {
+        if (static_cast<int>(lines[y].size()) != grid.Width()) {
+            problems.push_back("grid line " + std::to_string(y) + " is " +
+                               std::to_string(lines[y].size()) + " long, not " +
+                               std::to_string(grid.Width()));
+        }
+        for (std::size_t x = 0; x < lines[y].size(); ++x) {
+            if (kKnownLetters.find(lines[y][x]) == std::string_view::npos) {
+                problems.push_back("unknown letter '" + std::string(1, lines[y][x]) + "' at " +
+                                   Where(static_cast<int>(x), static_cast<int>(y)));
+            }
+        }
+    }
+    return true;
+}
+
+// Every coin and bonus must lie within the player's reach.
+void CheckReach(const Grid& grid, int start, std::vector<std::string>& problems) {
+    const std::vector<int> reach = grid.Distances(start, PlayerPasses);
+    for (int i = 0; i < grid.Cells(); ++i) {
+        const char letter = grid.At(i);
+        if (kPickups.find(letter) != std::string_view::npos &&
+            reach[static_cast<std::size_t>(i)] < 0) {
+            problems.push_back(std::string(1, letter) + " at " +
+                               Where(i % grid.Width(), i / grid.Width()) +
+                               " cannot be reached from the player's start");
+        }
+    }
+}
+
+// No monster may be able to walk to the start before the player can react.
+void CheckMonsters(const Grid& grid, int start, std::vector<std::string>& problems) {
+    const std::vector<int> walk = grid.Distances(start, MonsterPasses);
+    for (int i = 0; i < grid.Cells(); ++i) {
+        const int d = walk[static_cast<std::size_t>(i)];
+        if (grid.At(i) == 'M' && d >= 0 && d <= kMonsterSafeDistance) {
+            problems.push_back("monster at " + Where(i % grid.Width(), i / grid.Width()) +
+                               " can walk to the player's start in " + std::to_string(d) +
+                               " squares");
+        }
+    }
+}
+
 }  // namespace
 
 std::string RoundText::Header(const std::string& key) const {
@@ -345,29 +401,7 @@ GridFacts CountGrid(const std::vector<std::string>& lines) {
 std::vector<std::string> CheckGrid(const std::vector<std::string>& lines) {
     std::vector<std::string> problems;
     const Grid grid(lines);
-    const int maxSide = MeClsLevelMap::kMapSquares / 4;
-    if (grid.Width() < kScreenWidthFileSq || grid.Height() < kScreenHeightFileSq ||
-        grid.Width() > maxSide || grid.Height() > maxSide) {
-        problems.push_back("size " + std::to_string(grid.Width()) + " x " +
-                           std::to_string(grid.Height()) + " is not within " +
-                           std::to_string(kScreenWidthFileSq) + " x " +
-                           std::to_string(kScreenHeightFileSq) + " and " + std::to_string(maxSide) +
-                           " x " + std::to_string(maxSide));
-        return problems;
-    }
-    for (std::size_t y = 0; y < lines.size(); ++y) {
-        if (static_cast<int>(lines[y].size()) != grid.Width()) {
-            problems.push_back("grid line " + std::to_string(y) + " is " +
-                               std::to_string(lines[y].size()) + " long, not " +
-                               std::to_string(grid.Width()));
-        }
-        for (std::size_t x = 0; x < lines[y].size(); ++x) {
-            if (kKnownLetters.find(lines[y][x]) == std::string_view::npos) {
-                problems.push_back("unknown letter '" + std::string(1, lines[y][x]) + "' at " +
-                                   Where(static_cast<int>(x), static_cast<int>(y)));
-            }
-        }
-    }
+    if (!CheckShape(grid, lines, problems)) return problems;
     const GridFacts facts = CountGrid(lines);
     if (facts.players != 1) {
         problems.push_back("the grid holds " + std::to_string(facts.players) +
@@ -377,38 +411,65 @@ std::vector<std::string> CheckGrid(const std::vector<std::string>& lines) {
     if (facts.coins == 0 && facts.levelEnds == 0) problems.push_back("no coin and no level end");
     int start = 0;
     while (grid.At(start) != 'P') ++start;
-
-    const std::vector<int> reach = grid.Distances(start, PlayerPasses);
-    for (int i = 0; i < grid.Cells(); ++i) {
-        const char letter = grid.At(i);
-        if (kPickups.find(letter) != std::string_view::npos &&
-            reach[static_cast<std::size_t>(i)] < 0) {
-            problems.push_back(std::string(1, letter) + " at " +
-                               Where(i % grid.Width(), i / grid.Width()) +
-                               " cannot be reached from the player's start");
-        }
-    }
-    const std::vector<int> monsterWalk = grid.Distances(start, MonsterPasses);
-    for (int i = 0; i < grid.Cells(); ++i) {
-        const int d = monsterWalk[static_cast<std::size_t>(i)];
-        if (grid.At(i) == 'M' && d >= 0 && d <= kMonsterSafeDistance) {
-            problems.push_back("monster at " + Where(i % grid.Width(), i / grid.Width()) +
-                               " can walk to the player's start in " + std::to_string(d) +
-                               " squares");
-        }
-    }
+    CheckReach(grid, start, problems);
+    CheckMonsters(grid, start, problems);
     CheckTime(grid, start, problems);
     return problems;
 }
+
+namespace {
+
+// The checksum line and the data files one round names.
+void CheckRoundText(const RoundText& round, const fs::path& dataFolder,
+                    std::vector<std::string>& problems) {
+    const std::string name = "round " + std::to_string(round.number) + ": ";
+    if (!round.checksumLine) {
+        problems.push_back(name + "has no checksum line");
+    } else if (!ChecksumHolds(*round.checksumLine, round.total)) {
+        problems.push_back(name + "checksum does not hold (" + *round.checksumLine +
+                           ", the lines add up to " + std::to_string(round.total) + ")");
+    }
+    const std::pair<const char*, const char*> files[] = {{"texture", "textures"},
+                                                         {"music", "sound"}};
+    for (const auto& [key, folderName] : files) {
+        const std::string value = round.Header(key);
+        const fs::path path = dataFolder / folderName / value;
+        if (value.empty()) {
+            problems.push_back(name + "no " + key + " named");
+        } else if (value.find_first_of("/\\") != std::string::npos || value.front() == '.') {
+            problems.push_back(name + key + " name '" + value + "' must be a plain file name");
+        } else if (!fs::is_regular_file(path)) {
+            problems.push_back(name + key + " file " + path.string() + " is missing");
+        }
+    }
+}
+
+// Each round the game asks for must be there, and the game's reader must take it.
+void CheckEveryRoundLoads(const fs::path& file, const std::map<int, int>& seen,
+                          std::vector<std::string>& problems) {
+    for (int number = kFirstRound; number <= kLastRound; ++number) {
+        const std::string name = "round " + std::to_string(number) + ": ";
+        if (seen.find(number) == seen.end()) {
+            problems.push_back(name + "missing");
+            continue;
+        }
+        MeClsLevelMap map;
+        map.Init(10, 4);
+        map.InitSetElementSize("x", 1);
+        if (!map.LoadLevelMap(file.string(), static_cast<int16_t>(number))) {
+            problems.push_back(name + "the game cannot load it");
+        }
+    }
+}
+
+}  // namespace
 
 std::vector<std::string> CheckLevelFile(const fs::path& file, const fs::path& dataFolder) {
     std::vector<std::string> problems;
     std::string bytes;
     if (!ReadFile(file, bytes)) return {file.string() + ": cannot read"};
-    const std::vector<RoundText> rounds = SplitRounds(levelfile::DecodeLevelText(bytes));
-
     std::map<int, int> seen;
-    for (const RoundText& round : rounds) {
+    for (const RoundText& round : SplitRounds(levelfile::DecodeLevelText(bytes))) {
         const std::string name = "round " + std::to_string(round.number) + ": ";
         if (++seen[round.number] > 1) {
             problems.push_back(name + "appears more than once");
@@ -422,39 +483,10 @@ std::vector<std::string> CheckLevelFile(const fs::path& file, const fs::path& da
             problems.push_back(name + "the file ends before its Map or EndMap line");
             continue;
         }
-        if (!round.checksumLine) {
-            problems.push_back(name + "has no checksum line");
-        } else if (!ChecksumHolds(*round.checksumLine, round.total)) {
-            problems.push_back(name + "checksum does not hold (" + *round.checksumLine +
-                               ", the lines add up to " + std::to_string(round.total) + ")");
-        }
-        for (const char* key : {"texture", "music"}) {
-            const std::string value = round.Header(key);
-            const fs::path folder =
-                dataFolder / (std::string(key) == "texture" ? "textures" : "sound");
-            if (value.empty()) {
-                problems.push_back(name + "no " + key + " named");
-            } else if (value.find_first_of("/\\") != std::string::npos || value.front() == '.') {
-                problems.push_back(name + key + " name '" + value + "' must be a plain file name");
-            } else if (!fs::is_regular_file(folder / value)) {
-                problems.push_back(name + key + " file " + (folder / value).string() +
-                                   " is missing");
-            }
-        }
+        CheckRoundText(round, dataFolder, problems);
         for (const std::string& problem : CheckGrid(round.grid)) problems.push_back(name + problem);
     }
-    for (int number = kFirstRound; number <= kLastRound; ++number) {
-        if (seen.find(number) == seen.end()) {
-            problems.push_back("round " + std::to_string(number) + ": missing");
-            continue;
-        }
-        MeClsLevelMap map;
-        map.Init(10, 4);
-        map.InitSetElementSize("x", 1);
-        if (!map.LoadLevelMap(file.string(), static_cast<int16_t>(number))) {
-            problems.push_back("round " + std::to_string(number) + ": the game cannot load it");
-        }
-    }
+    CheckEveryRoundLoads(file, seen, problems);
     return problems;
 }
 
