@@ -72,14 +72,14 @@ TEST(FrameBitmap, ReloadsItsPictureAfterALossAndDraws) {
     FakeSurface target(640, 480);
     LibraryClsBitmap bmp;
     ASSERT_TRUE(bmp.Load(display, "pic.bmp", 40, 40, 0));
-    auto* before = static_cast<FakeSurface*>(bmp.GetSurface());
+    const std::shared_ptr<FakeSurface> before = display->created.at(0);
     before->lost = true;
 
     bmp.Draw(&target, 20, 20);
     EXPECT_EQ(before->restores, 1);
     EXPECT_EQ(display->loads.size(), 2u);
     ASSERT_EQ(target.blts.size(), 1u);
-    EXPECT_NE(target.blts[0].src, before);
+    EXPECT_NE(target.blts[0].src, before.get());
     EXPECT_EQ(target.blts[0].src, bmp.GetSurface());
 
     // A frame outside the picture is refused twice and simply not drawn.

@@ -74,6 +74,7 @@ class FakeDisplay : public Display {
         if (missing.count(path) != 0) return kErrFileNotFound;
         auto surface = std::make_shared<FakeSurface>(w, h);
         surface->colorKey = colorKey;
+        created.push_back(surface);
         out = surface;
         return kOk;
     }
@@ -81,6 +82,7 @@ class FakeDisplay : public Display {
 
     std::vector<std::string> loads;
     std::set<std::string> missing;
+    std::vector<std::shared_ptr<FakeSurface>> created;  // kept alive for the test to inspect
 };
 
 // A device that answers as scripted and counts what it was asked.
