@@ -200,15 +200,17 @@ def monster(f, d):
                lambda x, y: tone(TOOTH and [(150, 130, 110), (210, 196, 170), (246, 240, 220)],
                                  0.9 - (y - 4) / 14, x, y))
     look = {0: (2.5, 0), 1: (0, -2), 2: (-2.5, 0), 3: (0, 1.5)}[d]
-    # eyes: white with a red iris that looks where it goes
-    for s in (-1, 1):
-        ex, ey = cx + s * 5.5 + look[0] * 0.6, cy - 1 + look[1] * 0.6
-        c.ellipse(ex, ey, 4.2, 4.6, [(200, 196, 190), WHITE, WHITE])
-        c.ellipse(ex + look[0] * 0.8, ey + look[1] * 0.8 + 0.5, 2.1, 2.4, [EYE_RED], outline=None)
-        c.dot(ex + look[0] * 0.8, ey + look[1] * 0.8 + 0.5, INK)
-        # angry brow
-        c.line(ex - s * 3.5, ey - 5.5, ex + s * 2.5, ey - 4, OUTLINE)
-        c.line(ex - s * 3.5, ey - 6.5, ex + s * 2.5, ey - 5, OUTLINE)
+    # eyes: white with a red iris that looks where it goes, under angry brows
+    for side in (-1, 1):
+        ex, ey = cx + side * 5.5 + look[0] * 0.6, cy - 1 + look[1] * 0.6
+        c.ellipse(ex, ey, 4.3, 4.7, [(200, 196, 190), WHITE, WHITE])
+        ix, iy = ex + look[0] * 0.7, ey + look[1] * 0.7 + 0.5
+        c.ellipse(ix, iy, 2.5, 2.9, [(150, 20, 30), EYE_RED], outline=None)
+        c.rect(int(ix) - 1 + (1 if look[0] > 0 else 0), int(iy) - 1, int(ix) + 1 + (1 if look[0] > 0 else 0),
+               int(iy) + 2, INK, outline=None)
+        c.dot(int(ix) - 1, int(iy) - 2, WHITE)
+        c.line(ex + side * 4, ey - 6.5, ex - side * 2, ey - 4.5, OUTLINE)
+        c.line(ex + side * 4, ey - 7.5, ex - side * 2, ey - 5.5, OUTLINE)
     if d != 1:
         my = cy + 8 + look[1] * 0.5
         open_ = 2.5 + math.sin(p) * 1.2

@@ -201,8 +201,8 @@ def background_tile(ramp, seed, strata=True, tiles=False, glow=None):
         for y in range(T):
             for x in range(T):
                 v = gn(x, y)
-                if v > 0.72:
-                    img.set(x, y, tone(glow, (v - 0.72) * 3.5, x, y))
+                if v > 0.76:
+                    img.set(x, y, tone(glow, (v - 0.76) * 4.0, x, y))
     return img
 
 
@@ -259,7 +259,7 @@ def lava():
     wall = [(44, 38, 58), (70, 62, 90), (100, 92, 126), (136, 128, 164), (180, 172, 206)]
     clay = [(58, 30, 28), (86, 46, 38), (116, 64, 50), (148, 88, 66), (180, 116, 86)]
     glow = [(150, 40, 10), (230, 100, 20), (255, 190, 60)]
-    ember = [(70, 20, 10), (110, 34, 12), (150, 50, 16)]
+    ember = [(54, 16, 10), (80, 26, 12), (110, 38, 14)]
     return compose(block_wall(wall, (26, 20, 32), 51, cracks=3),
                    clay_tile(clay, 52, pebbles=glow, pebble_count=5),
                    background_tile([(26, 8, 8), (38, 12, 10), (50, 18, 12), (64, 24, 14)], 53, glow=ember))

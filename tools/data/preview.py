@@ -92,13 +92,31 @@ def main(data, out):
                 "WxxxxxxxxxxxxxxW",
                 "WxxxxCxxxxxxExxW",
                 "WWWWWWWWWWWWWWWW"]
+        # the map layer holds walls and clay; dug squares become round holes, as the
+        # digger's steps of 10 pixels cut them, and the tunnel tile shows through
+        layer = Image(640, 440)
         for j, row in enumerate(grid):
             for i, ch in enumerate(row):
                 scr.paste(tex.crop(80, 0, 40, 40), i * 40, j * 40)
                 if ch == "W":
-                    scr.paste(tex.crop(0, 0, 40, 40), i * 40, j * 40)
-                elif ch == "x":
-                    scr.paste(tex.crop(40, 0, 40, 40), i * 40, j * 40)
+                    layer.paste(tex.crop(0, 0, 40, 40), i * 40, j * 40)
+                else:
+                    layer.paste(tex.crop(40, 0, 40, 40), i * 40, j * 40)
+        dug = {(i, j) for j, row in enumerate(grid) for i, ch in enumerate(row) if ch not in "Wx"}
+        centres = set()
+        for (i, j) in dug:
+            centres.add((40 * i + 20, 40 * j + 20))
+            for (di, dj) in ((1, 0), (0, 1)):
+                if (i + di, j + dj) in dug:
+                    for k in range(10, 40, 10):
+                        centres.add((40 * i + 20 + di * k, 40 * j + 20 + dj * k))
+        for (cx, cy) in centres:
+            for y in range(cy - 20, cy + 21):
+                for x in range(cx - 20, cx + 21):
+                    if (x - cx) ** 2 + (y - cy) ** 2 <= 400 and 0 <= x < 640 and 0 <= y < 440:
+                        if grid[y // 40][x // 40] != "W":
+                            layer.set(x, y, (0, 0, 0))
+        scr.paste(layer, 0, 0, key=(0, 0, 0))
         sheets = {"S": ("stone.bmp", 0, 0), "C": ("coin.bmp", 0, 2), "P": ("tunnex.bmp", 0, 1),
                   "M": ("monster.bmp", 2, 3), "L": ("life.bmp", 0, 1), "K": ("killall.bmp", 0, 0),
                   "B": ("bonus.bmp", 0, 1), "E": ("endlevel.bmp", 0, 3)}
