@@ -9,10 +9,13 @@ namespace tunnex::datatest {
 
 std::filesystem::path SourceDir() {
     const char* env = std::getenv("TUNNEX_SOURCE_DIR");
-    return env && *env ? std::filesystem::path(env) : std::filesystem::path(TUNNEX_DEFAULT_SOURCE_DIR);
+    return env && *env ? std::filesystem::path(env)
+                       : std::filesystem::path(TUNNEX_DEFAULT_SOURCE_DIR);
 }
 
-std::filesystem::path DataDir() { return SourceDir() / "data"; }
+std::filesystem::path DataDir() {
+    return SourceDir() / "data";
+}
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -97,7 +100,8 @@ std::optional<Wave> ReadWave(const std::filesystem::path& file, std::string* err
             w.bitsPerSample = Le16(d, body + 14);
             haveFormat = true;
         } else if (id == "data") {
-            if (!haveFormat || w.bitsPerSample != 16) return Fail<Wave>(error, "data before a 16-bit format");
+            if (!haveFormat || w.bitsPerSample != 16)
+                return Fail<Wave>(error, "data before a 16-bit format");
             for (size_t i = 0; i + 1 < size; i += 2)
                 w.samples.push_back(static_cast<int16_t>(Le16(d, body + i)));
             haveData = true;
@@ -154,7 +158,8 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
                 const uint8_t type = d[p + 1];
                 p += 2;
                 uint32_t len = 0;
-                if (!varlen(len) || p + len > end) return Fail<MidiSummary>(error, "bad meta length");
+                if (!varlen(len) || p + len > end)
+                    return Fail<MidiSummary>(error, "bad meta length");
                 if (type == 0x51 && len == 3)
                     tempos[tick] = static_cast<uint32_t>(d[p] << 16 | d[p + 1] << 8 | d[p + 2]);
                 if (type == 0x2F) ended = true;
@@ -164,7 +169,8 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
             if (b == 0xF0 || b == 0xF7) {
                 ++p;
                 uint32_t len = 0;
-                if (!varlen(len) || p + len > end) return Fail<MidiSummary>(error, "bad sysex length");
+                if (!varlen(len) || p + len > end)
+                    return Fail<MidiSummary>(error, "bad sysex length");
                 p += len;
                 continue;
             }
@@ -181,7 +187,8 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
             const uint8_t a1 = d[p];
             const uint8_t a2 = args == 2 ? d[p + 1] : 0;
             p += args;
-            if ((a1 | a2) & 0x80) return Fail<MidiSummary>(error, "data byte with the high bit set");
+            if ((a1 | a2) & 0x80)
+                return Fail<MidiSummary>(error, "data byte with the high bit set");
             if (kind == 0x9 && a2 > 0) {
                 m.channelUsed[channel] = true;
                 if (channel == 9) ++m.drumNotes;
@@ -248,8 +255,8 @@ std::optional<ErrorRecord> ParseErrorRecord(const std::string& line) {
     const auto repeat = toInt(fields[3], 0, 1);
     const auto link = toInt(fields[4], 0, 1);
     if (!number || !repeat || !link) return std::nullopt;
-    return ErrorRecord{static_cast<int32_t>(*number), fields[1], fields[2], static_cast<int>(*repeat),
-                       static_cast<int>(*link)};
+    return ErrorRecord{static_cast<int32_t>(*number), fields[1], fields[2],
+                       static_cast<int>(*repeat), static_cast<int>(*link)};
 }
 
 }  // namespace tunnex::datatest

@@ -53,9 +53,9 @@ struct MidiSummary {
     uint16_t division = 0;
     int tracksFound = 0;
     bool channelUsed[16] = {};
-    int drumNotes = 0;        // note-ons on channel 10
-    int hangingNotes = 0;     // note-ons never released before the end
-    double seconds = 0;       // length by the tempo map
+    int drumNotes = 0;     // note-ons on channel 10
+    int hangingNotes = 0;  // note-ons never released before the end
+    double seconds = 0;    // length by the tempo map
     bool everyTrackEnds = true;
 };
 

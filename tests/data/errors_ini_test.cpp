@@ -48,12 +48,19 @@ TEST(ErrorTexts, CoverWhatAPlayerCanMeet) {
     std::set<std::pair<int32_t, std::string>> have;
     for (const std::string& line : Lines())
         if (auto rec = ParseErrorRecord(line)) have.insert({rec->number, rec->tag});
-    const std::pair<int32_t, std::string> needed[] = {
-        {kFileNotFound, "MCBSURF"}, {kFail, "MCBSURF"}, {kFileNotFound, "MCLSBMP.L"},
-        {kFail, "MCLSBMP.L"},       {kFileNotFound, "IOSND"}, {kFail, "IOSND"},
-        {101, "ISND2"},             {kFail, "LASM"},    {kFileNotFound, "LASM"},
-        {kFail, "IDM"},             {kFail, "ISCR"},    {-2005532109, "CPS"},
-        {kFail, "LCDX.I"}};
+    const std::pair<int32_t, std::string> needed[] = {{kFileNotFound, "MCBSURF"},
+                                                      {kFail, "MCBSURF"},
+                                                      {kFileNotFound, "MCLSBMP.L"},
+                                                      {kFail, "MCLSBMP.L"},
+                                                      {kFileNotFound, "IOSND"},
+                                                      {kFail, "IOSND"},
+                                                      {101, "ISND2"},
+                                                      {kFail, "LASM"},
+                                                      {kFileNotFound, "LASM"},
+                                                      {kFail, "IDM"},
+                                                      {kFail, "ISCR"},
+                                                      {-2005532109, "CPS"},
+                                                      {kFail, "LCDX.I"}};
     for (const auto& n : needed)
         EXPECT_TRUE(have.count(n)) << "no text for " << n.first << " in " << n.second;
 }
@@ -66,8 +73,8 @@ TEST(ErrorTexts, RecordParserFollowsTheFieldRules) {
     EXPECT_EQ(rec->message, "one, two~three");
     EXPECT_EQ(rec->repeat, 0);
     EXPECT_EQ(rec->offerLink, 1);
-    for (const char* bad : {R"(1,"A","m",0)", R"(x,"A","m",0,1)", R"(1,A,"m",0,1)", R"(1,"A","m,0,1)",
-                            R"(99999999999,"A","m",0,1)"})
+    for (const char* bad : {R"(1,"A","m",0)", R"(x,"A","m",0,1)", R"(1,A,"m",0,1)",
+                            R"(1,"A","m,0,1)", R"(99999999999,"A","m",0,1)"})
         EXPECT_FALSE(ParseErrorRecord(bad)) << bad;
 }
 

@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <queue>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 #include "data_readers.h"
 
@@ -177,10 +177,10 @@ TEST(SpriteSheets, PureBlackOnlyAroundTheBodies) {
             for (int col = 0; col < spec.across; ++col) {
                 const auto holes =
                     EnclosedKeyPixels(b, {col * fw, row * fh, (col + 1) * fw, (row + 1) * fh});
-                EXPECT_TRUE(holes.empty())
-                    << spec.file << ": " << holes.size() << " see-through pixel(s) inside the body, first at ("
-                    << (holes.empty() ? 0 : holes[0].first) << ", " << (holes.empty() ? 0 : holes[0].second)
-                    << ")";
+                EXPECT_TRUE(holes.empty()) << spec.file << ": " << holes.size()
+                                           << " see-through pixel(s) inside the body, first at ("
+                                           << (holes.empty() ? 0 : holes[0].first) << ", "
+                                           << (holes.empty() ? 0 : holes[0].second) << ")";
             }
     }
 }
@@ -211,13 +211,14 @@ TEST(Fonts, CellsAreSeparatedAndTheBlankCellIsEmpty) {
     const Bitmap letters = Load("images/letters.bmp");
     ASSERT_EQ(letters.width, 378);
     EXPECT_EQ(CountVisible(letters, {0, 0, 14, 17}), 0) << "cell 1 is the space";
-    for (const auto& [file, cells, w] : {std::tuple{"images/letters.bmp", 27, 14},
-                                        std::tuple{"images/numbers.bmp", 10, 16}}) {
+    for (const auto& [file, cells, w] :
+         {std::tuple{"images/letters.bmp", 27, 14}, std::tuple{"images/numbers.bmp", 10, 16}}) {
         const Bitmap b = Load(file);
         ASSERT_EQ(b.width, cells * w) << file;
         for (int c = 0; c < cells; ++c) {
             // the outermost columns stay clear, so neighbouring characters never touch
-            EXPECT_EQ(CountVisible(b, {c * w, 0, c * w + 1, b.Rows()}), 0) << file << " cell " << c + 1;
+            EXPECT_EQ(CountVisible(b, {c * w, 0, c * w + 1, b.Rows()}), 0)
+                << file << " cell " << c + 1;
             EXPECT_EQ(CountVisible(b, {c * w + w - 1, 0, c * w + w, b.Rows()}), 0)
                 << file << " cell " << c + 1;
         }
@@ -269,7 +270,8 @@ TEST(MenuPictures, FramesAndLevelsReadAsIntended) {
     int lastLit = -1;
     for (int level = 1; level <= 5; ++level) {
         const int lit = CountWhere(slider, {0, (level - 1) * 34, 125, level * 34}, [](Rgb p) {
-            return std::max({p.r, p.g, p.b}) >= 150 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
+            return std::max({p.r, p.g, p.b}) >= 150 &&
+                   std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
         });
         EXPECT_GT(lit, lastLit) << "slider level " << level << " is not fuller than the one below";
         lastLit = lit;
@@ -283,10 +285,12 @@ TEST(MenuPictures, FramesAndLevelsReadAsIntended) {
 TEST(ScreenPictures, LeaveRoomForWhatTheGameWrites) {
     // the text box of the message and text-entry screens, in picture coordinates; the game
     // clears it with colour 0 while the player types
-    for (const char* file : {"images/msg_passis.bmp", "images/msg_hisc.bmp", "images/msg_pasenter.bmp"}) {
+    for (const char* file :
+         {"images/msg_passis.bmp", "images/msg_hisc.bmp", "images/msg_pasenter.bmp"}) {
         const Bitmap b = Load(file);
         ASSERT_EQ(b.width, 300) << file;
-        EXPECT_EQ(CountVisible(b, {30, 75, 270, 125}), 0) << file << ": the text box is not colour 0";
+        EXPECT_EQ(CountVisible(b, {30, 75, 270, 125}), 0)
+            << file << ": the text box is not colour 0";
     }
     // the "press SPACE" lines under every help page
     for (int page = 1; page <= 4; ++page) {
@@ -327,11 +331,13 @@ TEST(LevelFile, EveryTextureAndTuneARoundNamesExists) {
             std::string line = text.substr(at, end - at);
             at = end + 1;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            for (const auto& [key, folder] : {std::pair{"texture=", "textures"}, std::pair{"music=", "sound"}}) {
+            for (const auto& [key, folder] :
+                 {std::pair{"texture=", "textures"}, std::pair{"music=", "sound"}}) {
                 const std::string k = key;
                 if (line.rfind(k, 0) == 0) {
                     ++named;
-                    EXPECT_TRUE(std::filesystem::is_regular_file(DataDir() / folder / line.substr(k.size())))
+                    EXPECT_TRUE(std::filesystem::is_regular_file(DataDir() / folder /
+                                                                 line.substr(k.size())))
                         << entry.path().filename() << " names " << line;
                 }
             }

@@ -2,6 +2,9 @@
 // melody, bass and drums (channel 10), a real length, and no note left hanging
 // when the tune loops.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "data_readers.h"
 
@@ -35,23 +38,25 @@ INSTANTIATE_TEST_SUITE_P(DataFolder, TuneTest, ::testing::ValuesIn(kTunes), [](c
 });
 
 TEST(MidiReader, RejectsBrokenFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "tunnex_data_test_midi";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tunnex_data_test_midi_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto write = [&](const std::string& name, std::vector<uint8_t> bytes) {
-        FILE* f = std::fopen((dir / name).c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         return dir / name;
     };
     std::string error;
     EXPECT_FALSE(ReadMidi(write("empty.mid", {}), &error));
     // a header that promises a track, and a track cut off in the middle of a note
-    EXPECT_FALSE(ReadMidi(write("cut.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T',
-                                            'r', 'k', 0, 0, 0, 9, 0, 0x99, 36}),
+    EXPECT_FALSE(ReadMidi(write("cut.mid", {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1, 0,
+                                            96,  'M', 'T', 'r', 'k', 0, 0, 0, 9, 0, 0x99, 36}),
                           &error));
     // a good one-track file with a drum note released before the end
-    auto ok = ReadMidi(write("ok.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r',
-                                        'k', 0, 0, 0, 12, 0, 0x99, 36, 100, 96, 0x89, 36, 0, 0, 0xFF, 0x2F, 0}),
+    auto ok = ReadMidi(write("ok.mid", {'M', 'T', 'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                        0,   96,  'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x99,
+                                        36,  100, 96,  0x89, 36,  0,   0, 0xFF, 0x2F, 0}),
                        &error);
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(ok->drumNotes, 1);

@@ -34,7 +34,8 @@ TEST_P(SoundTest, IsCleanNormalisedPcm) {
     // no click: the first and last samples of every channel are close to silence
     for (size_t c = 0; c < w->channels; ++c) {
         EXPECT_LT(std::abs(w->samples[c]), 328) << "starts with a click";
-        EXPECT_LT(std::abs(w->samples[w->samples.size() - w->channels + c]), 328) << "ends with a click";
+        EXPECT_LT(std::abs(w->samples[w->samples.size() - w->channels + c]), 328)
+            << "ends with a click";
     }
 }
 
