@@ -201,19 +201,20 @@ def slider():
         stone_fill(img, 0, y0, 125, y0 + 34, PANEL, 20 + lvl)
         bevel(img, 0, y0, 125, y0 + 34, BRONZE, 2)
         for b in range(5):
-            x = 10 + b * 22
-            top = y0 + 26 - (b + 1) * 3 - 3
+            x = 9 + b * 22
+            top = y0 + 29 - (8 + b * 4)
             on = b < lvl
             c = colours[b] if on else (44, 38, 50)
-            for yy in range(top, y0 + 28):
-                for xx in range(x, x + 17):
-                    edge = xx in (x, x + 16) or yy in (top, y0 + 27)
-                    if edge:
+            for yy in range(top, y0 + 30):
+                for xx in range(x, x + 19):
+                    if xx in (x, x + 18) or yy in (top, y0 + 29):
                         img.set(xx, yy, OUTLINE)
+                    elif yy == top + 1 or xx == x + 1:
+                        img.set(xx, yy, mix(c, (255, 255, 230), 0.45) if on else (60, 54, 66))
+                    elif yy == y0 + 28 or xx == x + 17:
+                        img.set(xx, yy, mix(c, (0, 0, 0), 0.35))
                     else:
-                        hi = yy == top + 1 or xx == x + 1
-                        img.set(xx, yy, mix(c, (255, 255, 230), 0.45) if (hi and on) else
-                                (mix(c, (0, 0, 0), 0.3) if yy > y0 + 24 else c))
+                        img.set(xx, yy, c)
     return img
 
 

@@ -116,6 +116,8 @@ class Track:
 
     def note(self, ch, start, length, key, vel):
         key = max(0, min(127, key))
+        # a player never hits two notes exactly alike: a small, repeatable variation
+        vel += (start // EIGHTH * 37 + key * 11) % 9 - 4
         vel = max(1, min(127, vel))
         self.add(start, (0x90 | ch, key, vel), 1)
         self.add(start + max(1, length), (0x80 | ch, key, 0), 0)
