@@ -10,10 +10,12 @@ Sheet syntax:
     tempo 120            beats per minute
     meter 4              beats per bar (4 or 3)
     lead 81 / chords 5 / bass 34 / pad 90    General MIDI programs, 1-based
+    double 10            a second voice that plays the melody an octave up
+                         in the sections of the form marked with *
     volume lead 100 ...  channel volumes (0..127)
     style bass root8 / style chords arp / style drums rock
     section A            then "chords:" and "melody:" lines, bars split by |
-    form A A B A
+    form A A* B A
 Melody tokens are NOTE/EIGHTHS (C5/2 is a quarter note C5), r/EIGHTHS is a
 rest. Lines that begin with # are comments. Chords are symbols such as C, Am, F#m, Bb7, Gsus4, E5; two in one bar
 split it evenly.
@@ -30,7 +32,7 @@ QUALITIES = {
     "": (0, 4, 7), "m": (0, 3, 7), "7": (0, 4, 7, 10), "m7": (0, 3, 7, 10), "maj7": (0, 4, 7, 11),
     "sus4": (0, 5, 7), "dim": (0, 3, 6), "5": (0, 7, 12),
 }
-CH_LEAD, CH_CHORDS, CH_BASS, CH_PAD, CH_DRUMS = 0, 1, 2, 3, 9
+CH_LEAD, CH_CHORDS, CH_BASS, CH_PAD, CH_DOUBLE, CH_DRUMS = 0, 1, 2, 3, 4, 9
 KICK, SNARE, STICK, HAT, OPEN_HAT, CRASH, RIDE, TOM_LO, TOM_MID, TOM_HI, TAMB, SHAKER = (
     36, 38, 37, 42, 46, 49, 51, 45, 47, 50, 54, 70)
 
@@ -61,7 +63,7 @@ class Sheet:
         self.tempo = 120
         self.meter = 4
         self.programs = {}
-        self.volumes = {"lead": 100, "chords": 70, "bass": 96, "pad": 50, "drums": 92}
+        self.volumes = {"lead": 100, "chords": 70, "bass": 96, "pad": 50, "double": 64, "drums": 92}
         self.styles = {"bass": "root8", "chords": "pad", "drums": "rock"}
         self.sections = {}
         self.form = []
@@ -77,7 +79,7 @@ class Sheet:
                     self.tempo = int(rest)
                 elif word == "meter":
                     self.meter = int(rest)
-                elif word in ("lead", "chords", "bass", "pad"):
+                elif word in ("lead", "chords", "bass", "pad", "double"):
                     self.programs[word] = int(rest)
                 elif word == "volume":
                     k, v = rest.split()
@@ -263,24 +265,25 @@ def drum_bar(track, style, start, meter, fill, crash):
             track.note(CH_DRUMS, t, 60, inst, vel)
 
 
-def lead_bar(track, bar_tokens, start):
+def lead_bar(track, bar_tokens, start, ch=CH_LEAD, shift=0):
     t = start
     for tok in bar_tokens:
         pitch, dur = tok.split("/")
         ticks = int(round(float(dur) * EIGHTH))
         if pitch != "r":
             accent = 100 if (t - start) % PPQ == 0 else 88
-            track.note(CH_LEAD, t, ticks - 24, note_number(pitch), accent)
+            track.note(ch, t, ticks - 24, note_number(pitch) + shift, accent)
         t += ticks
 
 
 def render(sheet):
-    conductor, lead, chords, bass, pad, drums = (Track() for _ in range(6))
+    conductor, lead, chords, bass, pad, double, drums = (Track() for _ in range(7))
     conductor.add(0, b"\xff\x03" + varlen(len(sheet.name)) + sheet.name.encode("ascii"))
     conductor.add(0, b"\xff\x51\x03" + struct.pack(">I", int(round(60000000 / sheet.tempo)))[1:])
     conductor.add(0, bytes((0xFF, 0x58, 0x04, sheet.meter, 2, 24, 8)))
     setup = [(lead, CH_LEAD, "lead", 64 - 12, 40), (chords, CH_CHORDS, "chords", 64 + 16, 50),
-             (bass, CH_BASS, "bass", 64, 20), (pad, CH_PAD, "pad", 64 - 20, 70)]
+             (bass, CH_BASS, "bass", 64, 20), (pad, CH_PAD, "pad", 64 - 20, 70),
+             (double, CH_DOUBLE, "double", 64 + 24, 60)]
     for tr, ch, part, pan, rev in setup:
         if part in sheet.programs:
             tr.add(0, (0xB0 | ch, 0, 0))
@@ -293,7 +296,9 @@ def render(sheet):
     drums.add(0, (0xB0 | CH_DRUMS, 91, 30))
     bar_ticks = sheet.meter * PPQ
     t = 0
-    for s_idx, key in enumerate(sheet.form):
+    for s_idx, token in enumerate(sheet.form):
+        key = token.rstrip("*")
+        doubled = token.endswith("*") and "double" in sheet.programs
         sec = sheet.sections[key]
         nbars = len(sec["chords"])
         for b in range(nbars):
@@ -306,7 +311,7 @@ def render(sheet):
                 elif b + 1 < nbars:
                     nxt = chord(sec["chords"][b + 1][0])[0]
                 else:
-                    nkey = sheet.form[(s_idx + 1) % len(sheet.form)]
+                    nkey = sheet.form[(s_idx + 1) % len(sheet.form)].rstrip("*")
                     nxt = chord(sheet.sections[nkey]["chords"][0][0])[0]
                 start = t + k * part
                 bass_line(bass, sheet.styles["bass"], start, part, root, quality, nxt, sheet.meter)
@@ -315,9 +320,12 @@ def render(sheet):
                     for n in voicing(root, quality, 60):
                         pad.note(CH_PAD, start, part - 10, n, 56)
             lead_bar(lead, sec["melody"][b], t)
+            if doubled:
+                lead_bar(double, sec["melody"][b], t, CH_DOUBLE, 12)
             drum_bar(drums, sheet.styles["drums"], t, sheet.meter, fill=(b == nbars - 1), crash=(b == 0))
             t += bar_ticks
-    tracks = [conductor, lead, chords, bass] + ([pad] if "pad" in sheet.programs else []) + [drums]
+    tracks = [conductor, lead, chords, bass] + ([pad] if "pad" in sheet.programs else []) + (
+        [double] if "double" in sheet.programs else []) + [drums]
     head = b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), PPQ)
     return head + b"".join(tr.chunk(t) for tr in tracks)
 
