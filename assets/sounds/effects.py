@@ -45,18 +45,29 @@ def env_adsr(i, total, a=0.005, d=0.05, s=0.6, r=0.1):
     return v
 
 
-def osc(kind, phase):
+BAND_LIMIT = 9000.0  # Hz: harmonics above this are left out, so nothing aliases
+
+
+def _saw(p, n):
+    """Band-limited rising saw from its first n harmonics."""
+    return -2 / math.pi * sum(((-1) ** k) * math.sin(2 * math.pi * k * p) / k for k in range(1, n + 1))
+
+
+def osc(kind, phase, freq=440.0):
+    """One sample of a waveform at phase (in cycles); the bright ones are band-limited."""
     p = phase % 1.0
+    n = max(1, int(BAND_LIMIT / max(freq, 1.0)))
     if kind == "sine":
         return math.sin(2 * math.pi * p)
     if kind == "tri":
-        return 4 * abs(p - 0.5) - 1
+        return 8 / math.pi ** 2 * sum(((-1) ** ((k - 1) // 2)) * math.sin(2 * math.pi * k * p) / (k * k)
+                                      for k in range(1, n + 1, 2))
     if kind == "square":
-        return 1.0 if p < 0.5 else -1.0
+        return 4 / math.pi * sum(math.sin(2 * math.pi * k * p) / k for k in range(1, n + 1, 2))
     if kind == "pulse":
-        return 1.0 if p < 0.25 else -1.0
+        return _saw(p, n) - _saw(p + 0.25, n)
     if kind == "saw":
-        return 2 * p - 1
+        return _saw(p, n)
     raise ValueError(kind)
 
 
@@ -71,7 +82,7 @@ def tone(freq, seconds, kind="sine", a=0.003, d=0.05, s=0.5, r=0.08, vib=0.0, vi
         if vib:
             f *= 1 + vib * math.sin(2 * math.pi * vib_rate * i / RATE)
         phase += f / RATE
-        out.append(osc(kind, phase) * env_adsr(i, total, a, d, s, r))
+        out.append(osc(kind, phase, f) * env_adsr(i, total, a, d, s, r))
     return out
 
 
