@@ -114,9 +114,11 @@ def block_wall(ramp, mortar, seed, rows=2, stagger=True, bevel=2, cracks=0, moss
         mn = periodic_noise(seed + 9, 5)
         for y in range(T):
             for x in range(T):
-                v = mn(x, y) + (0.25 if y % bh < 3 else 0)
-                if v > 0.72:
-                    img.set(x, y, tone(moss, (v - 0.72) * 3.3 + 0.2, x, y))
+                # moss gathers on the top of every course of blocks and drips down a little
+                depth = y % bh
+                v = mn(x, y) * 0.9 + max(0.0, 0.55 - depth * 0.09)
+                if v > 0.78:
+                    img.set(x, y, tone(moss, (v - 0.78) * 3 + 0.25, x, y))
     if rivets:
         for (rx, ry) in ((4, 4), (35, 4), (4, 35), (35, 35), (4, 15), (35, 15), (4, 24), (35, 24)):
             img.set(rx, ry, rivets[1])
