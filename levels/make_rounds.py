@@ -73,7 +73,7 @@ HAND_MADE = {
         "WxxxxxxWWWWWxWWWWWxxxxxW",
         "WxxCxxxWBxxxxxxxxWxxCxxW",
         "WxxxxxxWxWWWWWWWxWxxxxxW",
-        "WxxxxxxWxWCxxxEWxWxxxxxW",
+        "WxxxxxxWxWCxxxEWxxxxxxxW",
         "WxxxxxxWxWxWWWWWxWxxxxxW",
         "WxxSxxxWxxxxxxxxxWxxSxxW",
         "WxxCxxxWWWWWWWWWWWxxCxxW",
@@ -458,13 +458,21 @@ def build_vault(n, p, noise):
     for y in range(vy + 4, vy + vh - 4, 2):
         for x in range(vx + 4, vx + vw - 4, 3):
             cv.set(x, y, "C")
-    # Gates on opposite sides make the way in wind around the inner ring.
-    gate = (vx + vw // 2, vy)
-    cv.set(*gate, "x")
-    # No stone waits above the way in: it would follow the player through.
-    for y in range(vy):
-        if cv.get(gate[0], y) == "S":
-            cv.set(gate[0], y, "x")
+    # Three clay gates lead into the ring: two in the roof, one in the side
+    # that faces the middle of the map. One stone that comes to rest on a gate
+    # can shut it, so there is always another way in.
+    side_x = vx if vx > cv.w // 2 else vx + vw - 1
+    gates = [(vx + vw // 3, vy), (vx + 2 * vw // 3, vy), (side_x, vy + vh // 2)]
+    entries = [(vx + vw // 3, vy + 1), (vx + 2 * vw // 3, vy + 1),
+               (vx + 1 if side_x == vx else vx + vw - 2, vy + vh // 2)]
+    for g in gates:
+        cv.set(*g, "x")
+    # No stone waits right above the vault: it would follow the player in.
+    for y in range(max(0, vy - 4), vy):
+        for x in range(vx - 1, vx + vw + 1):
+            if cv.get(x, y) == "S":
+                cv.set(x, y, "x")
+    # Gates on opposite sides of the inner room make the way wind around the ring.
     cv.set(vx + 2, vy + vh - 4, "x")
     cv.set(vx + vw - 3, vy + 3, "0")
     cv.set(vx + vw - 4, vy + 3, "E")
@@ -477,11 +485,17 @@ def build_vault(n, p, noise):
     for cell in ring:
         cv.set(*cell, "0")
     guards = p["guards"] + (vw + vh) // 16
-    start = ring.index((gate[0], vy + 1))
-    for i in range(guards):
-        # Evenly spread, and never right under the gate.
-        offset = (i + 1) * len(ring) // (guards + 1)
-        cv.set(*ring[(start + offset) % len(ring)], "M")
+    start = ring.index(entries[0])
+    placed = 0
+    for i in range(len(ring)):
+        if placed >= guards:
+            break
+        # Evenly spread, and never just inside a gate.
+        cell = ring[(start + (placed + 1) * len(ring) // (guards + 1) + i) % len(ring)]
+        if all(abs(cell[0] - e[0]) + abs(cell[1] - e[1]) > 2 for e in entries):
+            cv.set(*cell, "M")
+            placed += 1
+    guards = placed
     rest = dict(p, monsters=p["monsters"] - guards)
     add_caves(cv, rest, noise, player)
     return cv, player

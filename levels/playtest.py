@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """A rough playtest of the rounds: a simple bot digs its way to every coin
-while the stones fall and roll by the game's rules. Monsters stand still
-(they only hold stones up and die when a stone hits them), so this tests the
-stones and the way to the coins, not the chase.
+while the stones fall and roll and the monsters walk and chase by the game's
+rules. The bot pays no heed to monsters and carries on after every hit, so a
+round's counts of stone hits and monster touches show how much danger lies on
+the plain way to the coins; a player who watches out meets far less of it.
 
     /usr/bin/python3 levels/playtest.py            # every round
     /usr/bin/python3 levels/playtest.py 1 2 17     # some rounds
+    /usr/bin/python3 levels/playtest.py --seeds 5  # five games each, the worst shown
 
 For each round it prints whether the bot took every coin, how many frames it
-needed against the time allowance, and how often a stone hit it (the bot
-just carries on after a hit, so one round can show several).
+needed against the time allowance, and the hits and touches on its way.
 """
 
 import os
@@ -170,6 +171,106 @@ class Stone:
             g.mark(self.x, self.y, "S")
 
 
+CLOCKWISE = {UP: RIGHT, RIGHT: DOWN, DOWN: LEFT, LEFT: UP}
+ANTICLOCKWISE = {UP: LEFT, RIGHT: UP, DOWN: RIGHT, LEFT: DOWN}
+
+
+class Monster:
+    """Walks open tunnels only; chases the player along a clear row or column."""
+
+    def __init__(self, x, y, world):
+        self.x, self.y, self.world = x, y, world
+        self.dir, self.clockwise, self.straight = RIGHT, True, False
+        self.mark, self.mark_wait, self.turns = (x, y), 0, 0
+        self.touching = False
+
+    def turn(self):
+        table = CLOCKWISE if self.clockwise else ANTICLOCKWISE
+        self.dir = table.get(self.dir, RIGHT)
+
+    def path_clear(self, x, y, w, h):
+        g = self.world.grid
+        if g.has(x, y, w, h, False, "xWSLKBEC"):
+            return False
+        return not g.has(x - BOX, y - BOX, w + BOX, h + BOX, True, "WSLKBEC")
+
+    def try_step(self):
+        g = self.world.grid
+        dx, dy = STEP[self.dir]
+        nx, ny = self.x + dx * 10, self.y + dy * 10
+        if g.box(nx, ny, "x"):
+            return False
+        if (g.box(nx, ny, "WSLKBEC") or g.window(nx, ny, "WSLKBEC") or nx < 0 or ny < 0
+                or nx > g.w - BOX or ny > g.h - BOX):
+            return False
+        g.mark(self.x, self.y, "0")
+        self.x, self.y = nx, ny
+        g.mark(nx, ny, "M")
+        return True
+
+    def chase(self):
+        px, py = self.world.player
+        mx, my = self.x, self.y
+        chasing = False
+        if px == mx:
+            if my < py:
+                corridor, d = (mx, my + BOX, BOX, py - my - BOX), DOWN
+            else:
+                corridor, d = (mx, py + BOX, BOX, my - py - BOX), UP
+            if self.path_clear(*corridor):
+                self.dir, chasing = d, True
+            if chasing and self.try_step():
+                return True
+        if py == my:
+            if mx < px:
+                corridor, d = (mx + BOX, my, px - mx - BOX, BOX), RIGHT
+            else:
+                corridor, d = (px + BOX, my, mx - px - BOX, BOX), LEFT
+            if self.path_clear(*corridor):
+                self.dir, chasing = d, True
+            if chasing and self.try_step():
+                return True
+        return False
+
+    def wander(self):
+        d0 = self.dir
+        if self.straight:
+            if not self.try_step():
+                self.straight = False
+            return
+        self.turn()
+        self.turns += 1
+        if not self.try_step():
+            self.turns = 0
+            self.dir = d0
+            if not self.try_step():
+                self.clockwise = not self.clockwise
+                self.turn()
+                self.clockwise = not self.clockwise
+                if not self.try_step():
+                    self.turn()
+                    self.turn()
+                    self.try_step()
+        if self.turns > 3:
+            self.straight = True
+        if self.dir != d0:
+            if self.mark_wait > 0:
+                self.mark_wait -= 1
+            else:
+                self.mark_wait, self.mark = 20, (self.x, self.y)
+        if (self.x, self.y) == self.mark:
+            self.clockwise, self.mark = not self.clockwise, (-1, -1)
+
+    def go(self):
+        if not self.chase():
+            self.wander()
+        px, py = self.world.player
+        touching = abs(px - self.x) < BOX and abs(py - self.y) < BOX
+        if touching and not self.touching:
+            self.world.touches += 1
+        self.touching = touching
+
+
 class World:
     def __init__(self, lines, seed):
         self.grid = Grid(lines)
@@ -184,10 +285,11 @@ class World:
                 elif c == "C":
                     self.coins.append(pos)
                 elif c == "M":
-                    self.monsters.append(pos)
+                    self.monsters.append(Monster(pos[0], pos[1], self))
                 elif c == "P":
                     self.player = pos
         self.hits = 0
+        self.touches = 0
         self.hit_this_frame = False
 
     def hit_player(self):
@@ -195,8 +297,8 @@ class World:
 
     def kill_monster_near(self, nx, ny):
         for m in self.monsters:
-            if abs(m[0] - nx) <= 40 and abs(m[1] - ny) <= 40:
-                self.grid.fill(m[0], m[1], 1, 1, "0")
+            if abs(m.x - nx) <= 40 and abs(m.y - ny) <= 40:
+                self.grid.fill(m.x, m.y, 1, 1, "0")
                 self.monsters.remove(m)
                 return
 
@@ -225,6 +327,8 @@ class World:
             s.fall()
         if self.hit_this_frame:
             self.hits += 1
+        for m in list(self.monsters):
+            m.go()
         return moved
 
 
@@ -329,12 +433,22 @@ def rounds(numbers):
 
 
 def main():
-    numbers = [int(a) for a in sys.argv[1:]] or list(range(1, 71))
+    args = sys.argv[1:]
+    seeds = 1
+    if "--seeds" in args:
+        at = args.index("--seeds")
+        seeds = int(args[at + 1])
+        del args[at:at + 2]
+    numbers = [int(a) for a in args] or list(range(1, 71))
     trouble = 0
     for n, lines in rounds(numbers):
-        frames, allowance, world, status = play(n, lines)
-        print("round %2d: %-11s %5d of %5d frames, %d stone hits, %d coins left" % (
-            n, status, frames, allowance, world.hits, len(world.coins)))
+        # Stones roll left or right at random; other seeds play other games.
+        results = [play(n + 1000 * k, lines) for k in range(seeds)]
+        frames, allowance, world, status = max(
+            results, key=lambda r: (r[3] != "won", r[0]))
+        print("round %2d: %-11s %5d of %5d frames, %2d stone hits, %2d monster touches, "
+              "%d coins left" % (n, status, frames, allowance, world.hits, world.touches,
+                                 len(world.coins)))
         trouble += status != "won"
     return 1 if trouble else 0
 
