@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Builds the game's data folder (all but data/levels) from the sources in assets/.
 
-usage: generate.py [--only images|textures|sound|music|errors] REPO_ROOT
+usage: generate.py [--only images|textures|sound|music|errors] [--out DIR] REPO_ROOT
+
+The files go to REPO_ROOT/data, or to DIR with --out (to compare with the
+committed data without touching it).
 """
 import os
 import sys
@@ -11,14 +14,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def main(argv):
     only = None
-    if len(argv) > 2 and argv[0] == "--only":
-        only = argv[1]
+    data = None
+    while len(argv) > 2 and argv[0] in ("--only", "--out"):
+        if argv[0] == "--only":
+            only = argv[1]
+        else:
+            data = os.path.abspath(argv[1])
         argv = argv[2:]
     root = os.path.abspath(argv[0] if argv else os.path.join(HERE, "..", ".."))
     assets = os.path.join(root, "assets")
     sys.path[:0] = [HERE, os.path.join(assets, "art"), os.path.join(assets, "sounds"),
                     os.path.join(assets, "music")]
-    data = os.path.join(root, "data")
+    data = data or os.path.join(root, "data")
 
     def out(*parts):
         path = os.path.join(data, *parts)
