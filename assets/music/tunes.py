@@ -125,6 +125,9 @@ class Track:
         self.add(start + max(1, length), (0x80 | ch, key, 0), 0)
 
     def chunk(self, end):
+        # notes ringing past the last bar line (an arpeggio's last note) stop on it,
+        # so that every track ends exactly where the tune loops
+        self.events = [(min(tick, end), order, data) for tick, order, data in self.events]
         self.events.sort(key=lambda e: (e[0], e[1], e[2]))
         out = bytearray()
         last = 0

@@ -124,6 +124,7 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
         return Fail<MidiSummary>(error, "not a ticks-per-quarter division");
     std::map<uint64_t, uint32_t> tempos;  // tick -> microseconds per quarter
     uint64_t endTick = 0;
+    bool anyNote = false;
     size_t at = 14;
     while (at + 8 <= d.size()) {
         const std::string id(d.begin() + at, d.begin() + at + 4);
@@ -163,6 +164,10 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
                 if (type == 0x51 && len == 3)
                     tempos[tick] = static_cast<uint32_t>(d[p] << 16 | d[p + 1] << 8 | d[p + 2]);
                 if (type == 0x2F) ended = true;
+                if (type == 0x58 && len >= 2) {
+                    m.beatsPerBar = d[p];
+                    m.beatUnit = 1 << std::min<int>(d[p + 1], 6);
+                }
                 p += len;
                 continue;
             }
@@ -190,6 +195,8 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
             if ((a1 | a2) & 0x80)
                 return Fail<MidiSummary>(error, "data byte with the high bit set");
             if (kind == 0x9 && a2 > 0) {
+                if (!anyNote || tick < m.firstNoteTick) m.firstNoteTick = tick;
+                anyNote = true;
                 m.channelUsed[channel] = true;
                 if (channel == 9) ++m.drumNotes;
                 ++held[channel][a1];
@@ -215,6 +222,7 @@ std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::stri
     }
     seconds += static_cast<double>(endTick - last) * tempo / 1e6 / m.division;
     m.seconds = seconds;
+    m.endTick = endTick;
     return m;
 }
 

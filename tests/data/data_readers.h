@@ -57,6 +57,10 @@ struct MidiSummary {
     int hangingNotes = 0;  // note-ons never released before the end
     double seconds = 0;    // length by the tempo map
     bool everyTrackEnds = true;
+    uint64_t endTick = 0;        // the last end-of-track
+    uint64_t firstNoteTick = 0;  // the first note-on
+    int beatsPerBar = 4;         // from the time signature (4/4 when there is none)
+    int beatUnit = 4;
 };
 
 std::optional<MidiSummary> ReadMidi(const std::filesystem::path& file, std::string* error);

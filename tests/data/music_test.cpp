@@ -28,6 +28,10 @@ TEST_P(TuneTest, IsALoopablePieceForTheBand) {
     for (int ch = 0; ch < 16; ++ch) pitched += (ch != 9 && m->channelUsed[ch]) ? 1 : 0;
     EXPECT_GE(pitched, 2) << "melody and bass expected on their own channels";
     EXPECT_EQ(m->hangingNotes, 0) << "notes still sounding when the tune loops";
+    // a loop is seamless when the tune starts at once and ends on a bar line
+    const uint64_t bar = static_cast<uint64_t>(m->division) * 4 * m->beatsPerBar / m->beatUnit;
+    EXPECT_EQ(m->firstNoteTick, 0u) << "silence before the first note";
+    EXPECT_EQ(m->endTick % bar, 0u) << "does not end on a bar line";
     EXPECT_GE(m->seconds, 30.0);
     EXPECT_LE(m->seconds, 90.0);
 }
