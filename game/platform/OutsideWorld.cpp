@@ -16,9 +16,14 @@ MessageBoxAnswer ShowSdlMessageBox(const std::string& text, const std::string& t
 
 namespace {
 
-// With nothing pending, a yield waits this long for an event: a polling loop
-// then sleeps instead of spinning, and a key still reaches the game at once.
-constexpr int kIdleWaitMs = 2;
+// A polling loop yields again and again without waiting in between. From the
+// third such yield on, a yield with nothing pending waits up to this long for
+// the next event, so the loop sleeps instead of spinning; an event ends the
+// wait at once, so keys and clicks are never late. The first yields after a
+// wait never wait: a frame loop (one or two yields, then its own wait) keeps
+// its deadline.
+constexpr int kIdleWaitMs = 10;
+constexpr int kYieldsBeforeIdleWait = 2;
 
 // The millisecond tick: a 64-bit monotonic clock truncated to 32 bits, so it
 // wraps like the system's tick counter.
@@ -52,7 +57,11 @@ bool InsideGamePicture(int x, int y) {
 class RealWorld final : public OutsideWorld {
   public:
     uint32_t Tick() override { return RealTick(); }
-    void SleepUntil(uint32_t deadline) override { RealSleepUntil(deadline); }
+    void SleepUntil(uint32_t deadline) override {
+        yieldsWithoutWait_ = 0;
+        RealSleepUntil(deadline);
+    }
+    void NoteWait() { yieldsWithoutWait_ = 0; }
 
     void TakeEvents(std::vector<WindowEvent>& out) override {
         if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
@@ -62,7 +71,8 @@ class RealWorld final : public OutsideWorld {
             any = true;
             Handle(e, out);
         }
-        if (!any && SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+        if (any || ++yieldsWithoutWait_ <= kYieldsBeforeIdleWait) return;
+        if (WaitForEvent(e)) {
             Handle(e, out);
             while (SDL_PollEvent(&e)) Handle(e, out);
         }
@@ -159,7 +169,19 @@ class RealWorld final : public OutsideWorld {
         if (code != 0) keys_[code] = value;
     }
 
+    // Drivers that cannot sleep until an event arrives (no display behind them)
+    // would poll every millisecond; there nothing can arrive from outside anyway.
+    static bool WaitForEvent(SDL_Event& e) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver != nullptr ? driver : "";
+        if (name != "dummy" && name != "offscreen")
+            return SDL_WaitEventTimeout(&e, kIdleWaitMs) != 0;
+        SleepMicroseconds(int64_t(kIdleWaitMs) * 1000);
+        return SDL_PollEvent(&e) != 0;
+    }
+
     KeyTable keys_{};
+    int yieldsWithoutWait_ = 0;
 };
 
 RealWorld& TheRealWorld() {
@@ -183,6 +205,9 @@ void ReleaseAllKeys() {
     TheRealWorld().ReleaseKeys();
 }
 
+void NoteWait() {
+    TheRealWorld().NoteWait();
+}
 }  // namespace sdl
 
 void SetOutsideWorld(std::shared_ptr<OutsideWorld> world) {
@@ -252,6 +277,7 @@ uint32_t TickCount() {
 
 void WaitUntilTick(uint32_t deadline) {
     sdl::PresentIfDirty();
+    sdl::NoteWait();
     OutsideWorld& world = sdl::World();
     if (TickReached(world.Tick(), deadline)) return;
     world.SleepUntil(deadline);

@@ -20,6 +20,8 @@ namespace tunnex::sdl {
 OutsideWorld& World();
 // The real world's keyboard table forgets every held key (focus gone).
 void ReleaseAllKeys();
+// The game waited (a frame loop or a pause): the next yields do not wait.
+void NoteWait();
 
 // ---- Window, renderer and the primary surface (Video.cpp) ----------------------
 class SdlSurface;

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     if (!dx.Init(640, 480, -1)) return 1;
     dx.objDID->Acquire();
     dx.surfPrimary->BltColorFill(nullptr, 0x203040);
+    DoEvents();  // the first picture is presented before the measurement starts
     KeyTable keys{};
     long polls = 0;
     const double cpuStart = CpuSeconds();
