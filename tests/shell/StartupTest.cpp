@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "Form1.h"
 #include "MeDebug.h"
 #include "OutsideWorld.h"
@@ -27,18 +30,22 @@ struct Box {
 struct GameRun {
     int status = -1;
     std::vector<std::string> trace;
+    std::vector<uint32_t> ticks;  // the scripted clock at each trace line
     std::vector<Box> boxes;
     double secondsToReady = -1;
 };
 
-GameRun RunGame(const fs::path& folder, const std::string& closeAt = "PlayMusic OK") {
+GameRun RunGame(const fs::path& folder, const std::string& closeAt = "PlayMusic OK",
+                uint32_t startTick = 0) {
     SetProgramFolder(folder.string());
     auto world = std::make_shared<ScriptedWorld>();
+    world->now = startTick;
     SetOutsideWorld(world);
     GameRun run;
     const auto started = std::chrono::steady_clock::now();
     SetTraceSink([&](std::string_view text) {
         run.trace.emplace_back(text);
+        run.ticks.push_back(world->now);
         if (text == "INITIALIZING GAME OK") {
             run.secondsToReady =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -57,6 +64,20 @@ GameRun RunGame(const fs::path& folder, const std::string& closeAt = "PlayMusic 
     return run;
 }
 
+uint32_t TickAt(const GameRun& run, const std::string& text) {
+    for (size_t i = 0; i < run.trace.size(); ++i) {
+        if (run.trace[i] == text) return run.ticks[i];
+    }
+    ADD_FAILURE() << "not traced: " << text;
+    return 0;
+}
+
+std::set<fs::path> FilesIn(const fs::path& folder) {
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) files.insert(entry.path());
+    return files;
+}
+
 bool Traced(const GameRun& run, const std::string& text) {
     for (const auto& line : run.trace) {
         if (line == text) return true;
@@ -72,7 +93,9 @@ class Startup : public ::testing::Test {
 };
 
 TEST_F(Startup, RunsEveryStepInOrderAndEndsWhenTheWindowCloses) {
-    const GameRun run = RunGame(folder.path());
+    const std::set<fs::path> filesBefore = FilesIn(folder.path());
+    // The start timer runs across the wrap of the tick counter.
+    const GameRun run = RunGame(folder.path(), "PlayMusic OK", 0xFFFFFFE0u);
     const std::vector<std::string> expected = {
         "INITIALIZING GAME...",
         "INIT - NEW GLOBALS",
@@ -138,6 +161,66 @@ TEST_F(Startup, RunsEveryStepInOrderAndEndsWhenTheWindowCloses) {
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(gGlobals, nullptr);  // released when the window unloaded
     EXPECT_TRUE(fQuit);
+    const uint32_t timerWait = TickAt(run, "PlayMusic...") - TickAt(run, "INITIALIZING GAME OK");
+    EXPECT_GE(timerWait, 50u);
+    EXPECT_LT(timerWait, 60u);
+    EXPECT_EQ(FilesIn(folder.path()), filesBefore);  // no log or other file was written
+}
+
+TEST_F(Startup, TheTraceSwitchWritesEveryTraceLineToItsFile) {
+    SetProgramFolder(folder.path().string());
+    const fs::path traceFile = folder.path() / "trace.log";
+    for (const bool fromEnvironment : {false, true}) {
+        fs::remove(traceFile);
+        auto world = std::make_shared<ScriptedWorld>();
+        SetOutsideWorld(world);
+        std::vector<std::string> seen;
+        SetTraceSink([&](std::string_view text) {
+            seen.emplace_back(text);
+            if (text == "PlayMusic OK")
+                world->events.push_back(WindowEvent{WindowEvent::Kind::Close});
+        });
+        std::vector<std::string> args = {"tunnex", "--windowed"};
+        if (fromEnvironment) {
+            setenv("TUNNEX_TRACE", traceFile.c_str(), 1);
+        } else {
+            args.push_back("--trace");
+            args.push_back(traceFile.string());
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        std::ostringstream out, err;
+        EXPECT_EQ(TunnexMain(static_cast<int>(argv.size()), argv.data(), out, err), 0);
+        unsetenv("TUNNEX_TRACE");
+        SetOutsideWorld(nullptr);
+
+        std::ifstream written(traceFile);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(written, line);) lines.push_back(line);
+        EXPECT_EQ(lines, seen) << (fromEnvironment ? "TUNNEX_TRACE" : "--trace");
+        EXPECT_GT(lines.size(), 50u);
+    }
+}
+
+TEST_F(Startup, AClickNoMenuTakesIsKeptForTheScreens) {
+    SetProgramFolder(folder.path().string());
+    auto world = std::make_shared<ScriptedWorld>();
+    SetOutsideWorld(world);
+    SetTraceSink([&](std::string_view text) {
+        if (text != "PlayMusic OK") return;
+        world->events.push_back(WindowEvent{WindowEvent::Kind::MouseDown, 200, 180});
+        world->events.push_back(WindowEvent{WindowEvent::Kind::Click});
+        world->events.push_back(WindowEvent{WindowEvent::Kind::Close});
+    });
+    EXPECT_EQ(RunTunnex(false), 0);
+    SetTraceSink(nullptr);
+    SetOutsideWorld(nullptr);
+    float x = 0, y = 0;
+    bool dbl = true;
+    ASSERT_TRUE(GetClick(x, y, dbl));
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 180);
+    EXPECT_FALSE(dbl);
 }
 
 TEST_F(Startup, ReadsTheOptionsFileBeforeTheMenusAreBuilt) {
