@@ -49,7 +49,9 @@ bool StartTraceFile(const std::string& path) {
     return State().file != nullptr;
 }
 
-void SetTraceSink(std::function<void(std::string_view)> sink) { State().sink = std::move(sink); }
+void SetTraceSink(std::function<void(std::string_view)> sink) {
+    State().sink = std::move(sink);
+}
 
 void StopTrace() {
     CloseFile();
