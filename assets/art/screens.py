@@ -10,9 +10,8 @@ import configparser
 import os
 
 from tgen.image import Image
-from tgen.draw import Rng, mix
 from tgen import svg
-from palette import OUTLINE, PANEL, BRONZE, GOLD, TEXT_BODY, TEXT_DIM, TEXT_ACCENT, TEXT_HI, hexcol
+from palette import PANEL, BRONZE, GOLD, TEXT_BODY, TEXT_DIM, TEXT_HI
 import font
 import sprites
 import textures
@@ -166,14 +165,10 @@ def help2():
     parts.append(keycap(img, x0 + 36, y0, 32, "\u2191", 16))
     for i, a in enumerate(("\u2190", "\u2193", "\u2192")):
         parts.append(keycap(img, x0 + i * 36, y0 + 34, 32, a, 16))
-    rows = [
-        (y0 + 40, lines(t["arrows"])),
-    ]
     parts.append(keycap(img, x0 + 36, 164, 40, "ESC", 12))
     parts.append(keycap(img, x0 + 40, 206, 32, "E", 14))
     # a joystick: base, stick, ball
     jx, jy = x0 + 52, 250
-    j = ui.Image(40, 40) if hasattr(ui, "Image") else None
     stick = sprites.Canvas()
     stick.rect(8, 28, 32, 36, lambda x, y: (90, 86, 100) if y < 31 else (60, 56, 70))
     stick.rect(18, 14, 22, 29, lambda x, y: (150, 150, 160) if x < 20 else (100, 100, 110))

@@ -6,7 +6,7 @@ upper left and the near-black outline.
 """
 import math
 
-from tgen.draw import Canvas, sheet, tone, lit, mix, Rng
+from tgen.draw import Canvas, sheet, tone, lit, Rng
 from palette import (OUTLINE, INK, WHITE, FUR, TAN, PINK, HELMET, LAMP, STEEL, MONSTER, MOUTH,
                      TOOTH, EYE_RED, ROCK, GOLD, RED, BOMB, GEM, PORTAL, GHOST, SPARK)
 

@@ -8,7 +8,7 @@ clay never use pure black: on the map layer that colour is see-through.
 import math
 
 from tgen.image import Image
-from tgen.draw import Rng, tone, mix
+from tgen.draw import Rng, tone
 
 T = 40
 

@@ -3,12 +3,11 @@
 They share one look: dark cave stone panels in a bronze frame that is lit
 from the upper left, gold pixel lettering with a near-black outline.
 """
-import math
 
 from tgen.image import Image
 from tgen.draw import Rng, tone, mix
 from tgen import svg
-from palette import OUTLINE, PANEL, BRONZE, GOLD, TEXT_GOLD, HELMET, RED, STEEL, WHITE
+from palette import OUTLINE, PANEL, BRONZE, GOLD, TEXT_GOLD
 import font
 import sprites
 
