@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -221,6 +222,48 @@ TEST_F(Startup, AClickNoMenuTakesIsKeptForTheScreens) {
     EXPECT_EQ(x, 200);
     EXPECT_EQ(y, 180);
     EXPECT_FALSE(dbl);
+}
+
+// A world that runs a check at a chosen later yield.
+class CheckingWorld : public ScriptedWorld {
+  public:
+    void TakeEvents(std::vector<WindowEvent>& out) override {
+        if (check && --yieldsToCheck == 0) {
+            check();
+            events.push_back(WindowEvent{WindowEvent::Kind::Close});
+        }
+        ScriptedWorld::TakeEvents(out);
+    }
+    int yieldsToCheck = 0;
+    std::function<void()> check;
+};
+
+TEST_F(Startup, BackFromAnotherProgramTheMenuReloadsEverySurface) {
+    SetProgramFolder(folder.path().string());
+    auto world = std::make_shared<CheckingWorld>();
+    SetOutsideWorld(world);
+    Surface* sheetBefore = nullptr;
+    Surface* lettersBefore = nullptr;
+    bool checked = false;
+    SetTraceSink([&](std::string_view text) {
+        if (text != "PlayMusic OK") return;
+        sheetBefore = gGlobals->surfMaskCircle.get();
+        lettersBefore = gGlobals->bmpMenuLetters.GetSurface();
+        world->events.push_back(WindowEvent{WindowEvent::Kind::FocusLost});
+        world->events.push_back(WindowEvent{WindowEvent::Kind::FocusGained});
+        world->yieldsToCheck = 2;  // the yield after the one that delivers the focus change
+        world->check = [&] {
+            checked = true;
+            EXPECT_EQ(gGlobals->surfMain->isLost(), 0);
+            EXPECT_NE(gGlobals->surfMaskCircle.get(), sheetBefore);
+            EXPECT_EQ(gGlobals->surfMaskCircle->isLost(), 0);
+            EXPECT_NE(gGlobals->bmpMenuLetters.GetSurface(), lettersBefore);
+        };
+    });
+    EXPECT_EQ(RunTunnex(false), 0);
+    SetTraceSink(nullptr);
+    SetOutsideWorld(nullptr);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(Startup, ReadsTheOptionsFileBeforeTheMenusAreBuilt) {
