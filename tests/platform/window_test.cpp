@@ -1,4 +1,7 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "PlatformFixture.h"
 
@@ -9,9 +12,10 @@ class WindowTest : public PlatformTest {
   protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        ASSERT_TRUE(OpenGameWindow({"Tunnex", false}));
+        ASSERT_TRUE(OpenGameWindow({"Tunnex", fullscreen}));
         ASSERT_TRUE(dx.Init(640, 480, -1));
     }
+    bool fullscreen = false;
     LibraryClsDirectX dx;
 };
 
@@ -87,6 +91,109 @@ TEST_F(WindowTest, KeyboardIsReadOnlyOnceAcquired) {
     EXPECT_EQ(keys, second);
     ASSERT_EQ(dx.objDID->GetDeviceStateKeyboard(keys), kOk);
     EXPECT_EQ(keys, KeyTable{});
+}
+
+// The real world reads SDL's event queue: events pushed there stand for the user.
+class RealWindowTest : public WindowTest {
+  protected:
+    RealWindowTest() { fullscreen = true; }  // letterboxed on the dummy desktop
+    void SetUp() override {
+        WindowTest::SetUp();
+        SetOutsideWorld(nullptr);
+        window = SDL_GetWindowFromID(1);
+        ASSERT_NE(window, nullptr);
+        SDL_GetWindowSize(window, &width, &height);
+        ASSERT_GT(width, 640);
+        scale = std::max(1, std::min(width / 640, height / 480));
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void PushKey(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    // A button event at game pixel (x, y), placed in window pixels.
+    void PushButton(Uint32 type, int x, int y, Uint8 clicks) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = (width - 640 * scale) / 2 + x * scale;
+        e.button.y = (height - 480 * scale) / 2 + y * scale;
+        SDL_PushEvent(&e);
+    }
+    void PushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window);
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+    KeyTable Keys() {
+        KeyTable keys{};
+        EXPECT_EQ(dx.objDID->GetDeviceStateKeyboard(keys), kOk);
+        return keys;
+    }
+    SDL_Window* window = nullptr;
+    int width = 0, height = 0, scale = 1;
+};
+
+TEST_F(RealWindowTest, KeysAreKeptFromKeyEvents) {
+    ASSERT_EQ(dx.objDID->Acquire(), kOk);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    DoEvents();
+    KeyTable keys = Keys();
+    EXPECT_EQ(keys[205], 0x80);
+    EXPECT_EQ(keys[57], 0x80);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+    // Alt+Enter switches the window and never reaches the game as Return.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    DoEvents();
+    keys = Keys();
+    EXPECT_EQ(keys[205], 0);
+    EXPECT_EQ(keys[57], 0x80);
+    EXPECT_EQ(keys[28], 0);
+
+    // Focus loss forgets held keys and takes the keyboard away once.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    DoEvents();
+    EXPECT_EQ(dx.objDID->GetDeviceStateKeyboard(keys), kErrInputLost);
+    EXPECT_NE(dx.surfPrimary->isLost(), 0);
+    ASSERT_EQ(dx.objDID->Acquire(), kOk);
+    EXPECT_EQ(Keys()[57], 0);
+}
+
+TEST_F(RealWindowTest, ClicksAreMappedThroughTheScalingIntoGamePixels) {
+    std::vector<std::string> seen;
+    WindowEvents handlers;
+    handlers.mouseDown = [&](float x, float y) {
+        seen.push_back("down " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    };
+    handlers.click = [&] { seen.push_back("click"); };
+    handlers.dblClick = [&] { seen.push_back("dblclick"); };
+    handlers.queryUnload = [&] { seen.push_back("close"); };
+    SetWindowEvents(handlers);
+    PushButton(SDL_MOUSEBUTTONDOWN, -5, 10, 1);  // on the black bar: not the game's
+    PushButton(SDL_MOUSEBUTTONUP, -5, 10, 1);
+    PushButton(SDL_MOUSEBUTTONDOWN, 320, 300, 1);
+    PushButton(SDL_MOUSEBUTTONUP, 320, 300, 1);
+    PushButton(SDL_MOUSEBUTTONDOWN, 639, 479, 2);
+    PushButton(SDL_MOUSEBUTTONUP, 639, 479, 2);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    DoEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 320,300", "click", "down 639,479", "dblclick",
+                                              "close"}));
 }
 
 }  // namespace
