@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -194,6 +195,22 @@ TEST_F(RealWindowTest, ClicksAreMappedThroughTheScalingIntoGamePixels) {
     DoEvents();
     EXPECT_EQ(seen, (std::vector<std::string>{"down 320,300", "click", "down 639,479", "dblclick",
                                               "close"}));
+}
+
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+TEST_F(RealWindowTest, PollingLoopSleepsBetweenYields) {
+    const uint32_t start = TickCount();
+    const double cpuBefore = ProcessCpuMs();
+    for (int i = 0; i < 32; ++i) DoEvents();
+    // From the third yield on, each one waited for an event that never came.
+    EXPECT_GE(TickCount() - start, 290u);
+    EXPECT_LT(ProcessCpuMs() - cpuBefore, 100.0);
 }
 
 }  // namespace
