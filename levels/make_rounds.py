@@ -183,8 +183,19 @@ def holds_stone(cv, x, y):
     return holds_stone(cv, x, y + 1)
 
 
+def in_gap(cv, x, y):
+    """A door or gate: an open or clay square between two walls."""
+    if cv.get(x, y) in (None, "W"):
+        return False
+    return ((cv.get(x - 1, y) == "W" and cv.get(x + 1, y) == "W")
+            or (cv.get(x, y - 1) == "W" and cv.get(x, y + 1) == "W"))
+
+
 def place_stone(cv, x, y, player):
-    if cv.get(x, y) != "x" or (x, y) == (player[0], player[1] - 1):
+    # Never in a door or gate, nor beside one: a stone there shuts it.
+    near_gap = any(in_gap(cv, x + dx, y + dy)
+                   for dx, dy in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)))
+    if cv.get(x, y) != "x" or (x, y) == (player[0], player[1] - 1) or near_gap:
         return False
     cv.set(x, y, "S")
     if holds_stone(cv, x, y):

@@ -329,6 +329,9 @@ class World:
             self.hits += 1
         for m in list(self.monsters):
             m.go()
+        # A monster that walked over the bot wiped its mark; in the game the
+        # player would be dead, here the bot goes on and keeps its mark.
+        self.grid.mark(self.player[0], self.player[1], "P")
         return moved
 
 
