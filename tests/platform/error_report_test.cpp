@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
+#include "EnvVar.h"
 #include "LibraryErrorHandling.h"
 #include "PlatformFixture.h"
 
@@ -118,6 +123,26 @@ TEST_F(ErrorReportTest, LookUpLeavesValuesWhenNothingMatches) {
     EXPECT_EQ(message, "Five\r\nThis error is to be displayed only once.");
     EXPECT_FALSE(repeat);
     EXPECT_FALSE(offerLink);
+}
+
+TEST_F(ErrorReportTest, BrowserGetsTheAddressAsOneArgumentWithoutAShell) {
+    // A stand-in for xdg-open that writes down the arguments it was given.
+    WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+    chmod(PathIn("bin/xdg-open").c_str(), 0755);
+    EnvVar path("PATH", PathIn("bin") + ":" + getenv("PATH"));
+    SetOutsideWorld(nullptr);
+
+    const std::string url =
+        "https://www.tunnex-games.example/a b;$(touch " + PathIn("pwned") + ")&x='1'";
+    ASSERT_TRUE(OpenUrlInBrowser(url));
+    std::string args;
+    for (int i = 0; i < 100 && args.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        args = ReadFile("bin/xdg-open.args");
+    }
+    EXPECT_EQ(args, url + "|");
+    EXPECT_FALSE(std::filesystem::exists(PathIn("pwned")));
+    DoEvents();  // collects the finished starter
 }
 
 }  // namespace
