@@ -620,7 +620,7 @@ def build_mixed(n, p, noise):
         sub = dict(p, w=qw, h=qh, monsters=0 if i == 0 else max(1, p["monsters"] // 3),
                    stones=p["stones"] // 4, coins=0, border=False,
                    piles=1 + qw * qh // 260, islands=2 + qw * qh // 55)
-        part, start = BUILDERS[kind](n, sub, noise)
+        part, _ = BUILDERS[kind](n, sub, noise)
         for y in range(qh):
             for x in range(qw):
                 c = part.g[y][x]
