@@ -15,6 +15,15 @@ namespace {
 constexpr int kMixChannels = 16;
 constexpr int kMixFrequency = 44100;
 constexpr int kMixChunkBytes = 1024;
+// Effects and music are mixed into one output: both play this far below full
+// scale, so that a loud effect over loud music does not clip. The music's
+// master volume is counted from the same level.
+constexpr double kMixHeadroomDb = -6.0;
+
+int MixVolume(double decibels) {
+    double factor = std::pow(10.0, decibels / 20.0);
+    return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::min(factor, 1.0)));
+}
 
 bool& AudioIsOpen() {
     static bool open = false;
@@ -106,6 +115,8 @@ bool OpenAudioDevice() {
         return false;
     }
     Mix_AllocateChannels(kMixChannels);
+    Mix_Volume(-1, MixVolume(kMixHeadroomDb));
+    Mix_VolumeMusic(MixVolume(kMixHeadroomDb));
     open = true;
     return true;
 }
@@ -154,11 +165,8 @@ ErrorNumber MixMusicPerformance::SetPort(int32_t portIndex) {
 
 ErrorNumber MixMusicPerformance::SetMasterVolume(int32_t hundredthsOfDecibel) {
     if (!AudioOpen()) return kOk;
-    // Music already plays at full scale; a boost beyond it would clip, so a
-    // positive gain is held at full scale and a negative one lowers the music.
-    double factor = std::pow(10.0, hundredthsOfDecibel / 2000.0);
-    int volume = static_cast<int>(std::lround(MIX_MAX_VOLUME * std::min(factor, 1.0)));
-    Mix_VolumeMusic(volume);
+    // Music louder than the effects by the gain, up to full scale at most.
+    Mix_VolumeMusic(MixVolume(kMixHeadroomDb + hundredthsOfDecibel / 100.0));
     return kOk;
 }
 
