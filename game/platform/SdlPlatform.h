@@ -28,7 +28,6 @@ class SdlSurface;
 
 struct VideoState {
     GameWindowOptions options;
-    bool optionsGiven = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

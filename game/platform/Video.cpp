@@ -206,10 +206,7 @@ void OnFocusGained() {
 
 bool OpenGameWindow(const GameWindowOptions& options) {
     sdl::VideoState& v = sdl::Video();
-    if (v.window == nullptr) {
-        v.options = options;
-        v.optionsGiven = true;
-    }
+    if (v.window == nullptr) v.options = options;
     return sdl::OpenVideo() == kOk;
 }
 
@@ -226,7 +223,6 @@ void CloseGameWindow() {
     v.primary.reset();
     v.primaryDirty = false;
     v.hasFocus = true;
-    v.optionsGiven = false;
     v.options = GameWindowOptions{};
     sdl::ReapBrowsers();
     SDL_Quit();
