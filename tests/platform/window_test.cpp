@@ -197,6 +197,37 @@ TEST_F(RealWindowTest, ClicksAreMappedThroughTheScalingIntoGamePixels) {
                                               "close"}));
 }
 
+// The colour the window shows at window pixel (x, y), as read back from the renderer.
+Uint32 ShownAt(SDL_Window* window, int x, int y) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    // Read in window pixels: the logical size would map the rectangle again.
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    Uint32 pixel = 0;
+    SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_XRGB8888, &pixel, 4);
+    SDL_RenderSetLogicalSize(renderer, 640, 480);
+    return pixel & 0xFFFFFF;
+}
+
+TEST_F(RealWindowTest, DrawingShowsAtTheNextYieldOrWaitScaledAndLetterboxed) {
+    const int left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
+    ASSERT_GT(left, 0);  // the dummy desktop is larger than the game
+    ASSERT_GT(top, 0);
+    dx.surfPrimary->BltColorFill(nullptr, 0xFF0000);
+    DoEvents();
+    EXPECT_EQ(ShownAt(window, left, top), 0xFF0000u);
+    EXPECT_EQ(ShownAt(window, left + 640 * scale - 1, top + 480 * scale - 1), 0xFF0000u);
+    EXPECT_EQ(ShownAt(window, left - 1, height / 2), 0u);
+    EXPECT_EQ(ShownAt(window, width / 2, top - 1), 0u);
+
+    // Drawn but not yet shown until the wait presents it.
+    Rect corner{0, 0, 10, 10};
+    dx.surfPrimary->BltColorFill(&corner, 0x0000FF);
+    EXPECT_EQ(ShownAt(window, left, top), 0xFF0000u);
+    WaitUntilTick(TickCount());
+    EXPECT_EQ(ShownAt(window, left, top), 0x0000FFu);
+}
+
 double ProcessCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
