@@ -28,6 +28,29 @@ std::string WithLineFeeds(const std::string& text) {
     return out;
 }
 
+// SDL's boxes never wrap, so a long explanation would run off the screen.
+// Lines are broken at the last space before `width` characters.
+std::string Wrapped(const std::string& text, size_t width) {
+    std::string out;
+    size_t lineStart = 0;
+    size_t lastSpace = std::string::npos;
+    for (char c : text) {
+        if (c == '\n') {
+            lineStart = out.size() + 1;
+            lastSpace = std::string::npos;
+        } else if (c == ' ') {
+            lastSpace = out.size();
+        }
+        out += c;
+        if (out.size() - lineStart > width && lastSpace != std::string::npos) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+
 std::vector<pid_t>& Browsers() {
     static std::vector<pid_t> pids;
     return pids;
@@ -37,7 +60,8 @@ std::vector<pid_t>& Browsers() {
 
 MessageBoxAnswer ShowSdlMessageBox(const std::string& text, const std::string& title,
                                    MessageBoxButtons buttons) {
-    const std::string message = WithLineFeeds(text);
+    constexpr size_t kBoxLineWidth = 72;
+    const std::string message = Wrapped(WithLineFeeds(text), kBoxLineWidth);
     const bool yesNo = buttons == MessageBoxButtons::YesNo;
     const SDL_MessageBoxButtonData okButton[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,

@@ -1,7 +1,5 @@
 #include "Form1.h"
 
-#include <iostream>
-
 #include "LibraryClsDirectX.h"
 #include "MainMenu.h"
 #include "MeClsMenu.h"
@@ -101,10 +99,9 @@ int RunTunnex(bool fullscreen) {
     GameWindowOptions options;
     options.caption = "Tunnex";
     options.fullscreen = fullscreen;
-    if (!OpenGameWindow(options)) {
-        std::cerr << "tunnex: cannot open the game window\n";
-        return 1;
-    }
+    // A window that cannot be opened here is tried again and reported by the
+    // display set-up, so the player sees why the game cannot start.
+    OpenGameWindow(options);
     Form1 form;
     SetWindowEvents(form.Events());
     SetMenuServices({RestoreAllSurfaces, PlaySound});
