@@ -15,14 +15,14 @@ namespace {
 
 enum class Kind { kSprite, kFont, kOpaque };
 
-struct PictureSpec {
+struct PictureEntry {
     const char* file;  // under data/
     int width, height, across, down;
     Kind kind;
     int minPixels = 1;  // visible pixels every sprite or glyph frame must have
 };
 
-const PictureSpec kPictures[] = {
+const PictureEntry kPictures[] = {
     {"images/tunnex.bmp", 160, 240, 4, 6, Kind::kSprite, 300},
     {"images/monster.bmp", 160, 240, 4, 6, Kind::kSprite, 300},
     {"images/plrdead.bmp", 40, 600, 1, 15, Kind::kSprite, 4},
@@ -122,29 +122,29 @@ std::vector<std::pair<int, int>> EnclosedKeyPixels(const Bitmap& b, Rect f) {
     return holes;
 }
 
-class PictureTest : public ::testing::TestWithParam<PictureSpec> {};
+class PictureTest : public ::testing::TestWithParam<PictureEntry> {};
 
 TEST_P(PictureTest, IsA24BitBottomUpBitmapOfTheTableSize) {
-    const PictureSpec& spec = GetParam();
+    const PictureEntry& entry = GetParam();
     std::string error;
-    auto bmp = ReadBmp(DataDir() / spec.file, &error);
-    ASSERT_TRUE(bmp) << spec.file << ": " << error;
+    auto bmp = ReadBmp(DataDir() / entry.file, &error);
+    ASSERT_TRUE(bmp) << entry.file << ": " << error;
     EXPECT_EQ(bmp->infoHeaderSize, 40u) << "BITMAPINFOHEADER expected";
-    EXPECT_EQ(bmp->width, spec.width);
-    EXPECT_EQ(bmp->height, spec.height) << "bottom-up rows (positive height) of the table height";
+    EXPECT_EQ(bmp->width, entry.width);
+    EXPECT_EQ(bmp->height, entry.height) << "bottom-up rows (positive height) of the table height";
 }
 
 TEST_P(PictureTest, EveryFrameShowsSomething) {
-    const PictureSpec& spec = GetParam();
-    const Bitmap b = Load(spec.file);
-    ASSERT_EQ(b.width, spec.width);
-    const int fw = spec.width / spec.across, fh = spec.height / spec.down;
-    for (int row = 0; row < spec.down; ++row) {
-        for (int col = 0; col < spec.across; ++col) {
+    const PictureEntry& entry = GetParam();
+    const Bitmap b = Load(entry.file);
+    ASSERT_EQ(b.width, entry.width);
+    const int fw = entry.width / entry.across, fh = entry.height / entry.down;
+    for (int row = 0; row < entry.down; ++row) {
+        for (int col = 0; col < entry.across; ++col) {
             const Rect f{col * fw, row * fh, (col + 1) * fw, (row + 1) * fh};
-            SCOPED_TRACE(std::string(spec.file) + " frame column " + std::to_string(col + 1) +
+            SCOPED_TRACE(std::string(entry.file) + " frame column " + std::to_string(col + 1) +
                          " row " + std::to_string(row + 1));
-            if (spec.kind == Kind::kOpaque) {
+            if (entry.kind == Kind::kOpaque) {
                 std::set<int> colours;
                 for (int y = f.top; y < f.bottom; ++y)
                     for (int x = f.left; x < f.right; ++x) {
@@ -152,8 +152,8 @@ TEST_P(PictureTest, EveryFrameShowsSomething) {
                         colours.insert(p.r << 16 | p.g << 8 | p.b);
                     }
                 EXPECT_GE(colours.size(), 4u) << "a flat placeholder";
-            } else if (!(spec.kind == Kind::kFont && col == 0 && spec.across == 27)) {
-                EXPECT_GE(CountVisible(b, f), spec.minPixels);
+            } else if (!(entry.kind == Kind::kFont && col == 0 && entry.across == 27)) {
+                EXPECT_GE(CountVisible(b, f), entry.minPixels);
             }
         }
     }
@@ -168,16 +168,16 @@ INSTANTIATE_TEST_SUITE_P(DataFolder, PictureTest, ::testing::ValuesIn(kPictures)
                          });
 
 TEST(SpriteSheets, PureBlackOnlyAroundTheBodies) {
-    for (const PictureSpec& spec : kPictures) {
-        if (spec.kind != Kind::kSprite) continue;
-        const Bitmap b = Load(spec.file);
-        ASSERT_EQ(b.width, spec.width) << spec.file;
-        const int fw = spec.width / spec.across, fh = spec.height / spec.down;
-        for (int row = 0; row < spec.down; ++row)
-            for (int col = 0; col < spec.across; ++col) {
+    for (const PictureEntry& entry : kPictures) {
+        if (entry.kind != Kind::kSprite) continue;
+        const Bitmap b = Load(entry.file);
+        ASSERT_EQ(b.width, entry.width) << entry.file;
+        const int fw = entry.width / entry.across, fh = entry.height / entry.down;
+        for (int row = 0; row < entry.down; ++row)
+            for (int col = 0; col < entry.across; ++col) {
                 const auto holes =
                     EnclosedKeyPixels(b, {col * fw, row * fh, (col + 1) * fw, (row + 1) * fh});
-                EXPECT_TRUE(holes.empty()) << spec.file << ": " << holes.size()
+                EXPECT_TRUE(holes.empty()) << entry.file << ": " << holes.size()
                                            << " see-through pixel(s) inside the body, first at ("
                                            << (holes.empty() ? 0 : holes[0].first) << ", "
                                            << (holes.empty() ? 0 : holes[0].second) << ")";
