@@ -162,7 +162,11 @@ bool OpenFirstJoystick() {
     // The foreground rule is kept by the devices above (focus loss fails the
     // reads); SDL itself must not drop axis changes of an unfocused window.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return false;
+    // Started once: a read after an unplug comes here on every poll, and each
+    // start would add a reference that SDL counts in a single byte.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 &&
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
+        return false;
     if (SDL_NumJoysticks() <= 0) return false;
     if (SDL_IsGameController(0)) {
         joy.pad = SDL_GameControllerOpen(0);

@@ -97,6 +97,37 @@ TEST_F(JoystickTest, UnpluggedJoystickFailsItsReads) {
     state.lX = 42;
     EXPECT_NE(dx.objDIJoystick->GetDeviceStateJoystick(state), kOk);
     EXPECT_EQ(state.lX, 42);
+
+    // The reader acquires and reads again at every poll while it is gone; the
+    // joystick system is started once, not once per read.
+    for (int poll = 0; poll < 20; ++poll) {
+        ASSERT_EQ(dx.objDIJoystick->Acquire(), kOk);
+        EXPECT_NE(dx.objDIJoystick->GetDeviceStateJoystick(state), kOk);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
+TEST_F(JoystickTest, JoystickPluggedInAgainIsReadAfterAcquiring) {
+    LibraryClsDirectX dx;
+    ASSERT_TRUE(dx.Init(640, 480, -1));
+    ASSERT_EQ(dx.objDIJoystick->Acquire(), kOk);
+    SDL_JoystickClose(handle);
+    handle = nullptr;
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+    DoEvents();
+    JoystickState state;
+    EXPECT_NE(dx.objDIJoystick->GetDeviceStateJoystick(state), kOk);
+
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 4, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    handle = SDL_JoystickOpen(index);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(handle, 0, 32767), 0);
+    DoEvents();
+    ASSERT_EQ(dx.objDIJoystick->Acquire(), kOk);
+    ASSERT_EQ(dx.objDIJoystick->GetDeviceStateJoystick(state), kOk);
+    EXPECT_EQ(state.lX, 100);
 }
 
 }  // namespace
