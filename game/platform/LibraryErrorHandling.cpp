@@ -156,9 +156,12 @@ bool IsErrorNew(const std::string& errorNumber, const std::string& moduleTag) {
 
 void RememberErrorShown(const std::string& errorNumber, const std::string& moduleTag) {
     // Appended, never rewritten: a failed write only means the box shows again.
-    std::FILE* file = std::fopen(WritablePath(kShownErrorsFile).c_str(), "a");
+    std::FILE* file = std::fopen(WritablePath(kShownErrorsFile).c_str(), "a+b");
     if (file == nullptr) return;
     std::string line = ShownLine(errorNumber, moduleTag) + "\n";
+    // A last line without its line end (an edited file) would run into the new
+    // one, and neither would match again.
+    if (std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n') line.insert(0, "\n");
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
 }

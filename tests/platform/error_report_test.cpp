@@ -42,6 +42,14 @@ TEST_F(ErrorReportTest, ShowOnceIsRememberedAndAppended) {
     EXPECT_EQ(world->boxesShown.size(), 1u);
 }
 
+TEST_F(ErrorReportTest, RememberingKeepsALastLineThatLacksItsLineEnd) {
+    WriteFile("noerror.ini", "101|ISND2");
+    RememberErrorShown("-2147221164", "IDM");
+    EXPECT_EQ(ReadFile("noerror.ini"), "101|ISND2\n-2147221164|IDM\n");
+    EXPECT_FALSE(IsErrorNew("101", "ISND2"));
+    EXPECT_FALSE(IsErrorNew("-2147221164", "IDM"));
+}
+
 TEST_F(ErrorReportTest, PreparedTextsOverrideTheCaller) {
     struct Case {
         const char* name;
