@@ -120,6 +120,39 @@ TEST_F(LevelMapQuery, LetterTestsAgreeWithTheTextOnAScatteredMap) {
     }
 }
 
+// The actors' two shapes, with letter sets of their own, against the text of
+// the same query: a box or window anywhere on or around the map.
+TEST_F(LevelMapQuery, BoxAndWindowTestsAgreeWithTheirTextQueries) {
+    const std::string letters = "0xWSCMPLKBEN";
+    uint32_t state = 2024;
+    const auto next = [&state](int span) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(span));
+    };
+    for (int i = 0; i < 4000; ++i) {
+        Mark(next(250), next(250), letters[static_cast<std::size_t>(next(12))]);
+    }
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::string wanted;
+        for (char letter : letters) {
+            if (next(4) == 0) wanted.push_back(letter);
+        }
+        const MapLetterSet set(wanted);
+        // Corners on multiples of 10 like the actors', and now and then off them.
+        const int step = next(5) == 0 ? 1 : 10;
+        const auto x = static_cast<int16_t>((next(2700) - 100) / step * step);
+        const auto y = static_cast<int16_t>((next(2700) - 100) / step * step);
+        const std::string box = map->GetMapPxString(x, y, 40, 40, false);
+        const std::string window = map->GetMapPxString(static_cast<int16_t>(x - 40),
+                                                       static_cast<int16_t>(y - 40), 80, 80, true);
+        const auto holds = [&wanted](const std::string& text) {
+            return !wanted.empty() && text.find_first_of(wanted) != std::string::npos;
+        };
+        EXPECT_EQ(map->BoxHasAny(x, y, set), holds(box)) << x << "," << y << " " << wanted;
+        EXPECT_EQ(map->WindowHasAny(x, y, set), holds(window)) << x << "," << y << " " << wanted;
+    }
+}
+
 TEST_F(LevelMapQuery, WritesWithWildCoordinatesStayInsideTheMap) {
     const struct {
         const char* name;

@@ -106,6 +106,12 @@ TEST(LevelText, LinesEndAtCrOrCrLf) {
     // A last line without its end is still a line.
     EXPECT_EQ(DecodeLevelText(crOnly.substr(0, crOnly.size() - 1)),
               (std::vector<std::string>{"Round1", "Map"}));
+    // A lone LF ends nothing: it stays inside the stored line and garbles it.
+    std::string lfOnly;
+    for (char c : bytes) {
+        if (c != '\r') lfOnly.push_back(c);
+    }
+    EXPECT_EQ(DecodeLevelText(lfOnly).size(), 1u);
 }
 
 }  // namespace
