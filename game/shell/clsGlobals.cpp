@@ -209,16 +209,17 @@ bool clsGlobals::BuildMenus() {
     gMenuOptions.AddItem("Sound", kMenuChecker, nullptr, false, 101, fPlaySound, -1, -1);
     gMenuOptions.AddItem("Music", kMenuChecker, nullptr, false, 102, fPlayMusic, -1, -1);
     gMenuOptions.AddItem("Joystick", kMenuChecker, nullptr, false, 201, fJoystick, -1, -1);
-    gMenuOptions.AddItem("Game speed", kMenuSlider, nullptr, false, 301, false, iGameSpeedUser, 5);
-    gMenuOptions.AddItem("Back", kMenuPlain, nullptr, true, 0, false, -1, -1);
+    // Items that are no checker carry the checker state "on" (-1), as the menu's default.
+    gMenuOptions.AddItem("Game speed", kMenuSlider, nullptr, false, 301, true, iGameSpeedUser, 5);
+    gMenuOptions.AddItem("Back", kMenuPlain, nullptr, true, 0, true, -1, -1);
     InitMenu(gMenuOptions);
 
-    gMenuMain.AddItem("New game", kMenuPlain, nullptr, false, 0, false, -1, -1);
-    gMenuMain.AddItem("Level Password", kMenuPlain, nullptr, false, 0, false, -1, -1);
-    gMenuMain.AddItem("High scores", kMenuPlain, nullptr, false, 0, false, -1, -1);
-    gMenuMain.AddItem("Options", kMenuPlain, &gMenuOptions, false, 0, false, -1, -1);
-    gMenuMain.AddItem("Help", kMenuPlain, nullptr, false, 0, false, -1, -1);
-    gMenuMain.AddItem("Exit game", kMenuPlain, nullptr, true, 0, false, -1, -1);
+    gMenuMain.AddItem("New game", kMenuPlain, nullptr, false, 0, true, -1, -1);
+    gMenuMain.AddItem("Level Password", kMenuPlain, nullptr, false, 0, true, -1, -1);
+    gMenuMain.AddItem("High scores", kMenuPlain, nullptr, false, 0, true, -1, -1);
+    gMenuMain.AddItem("Options", kMenuPlain, &gMenuOptions, false, 0, true, -1, -1);
+    gMenuMain.AddItem("Help", kMenuPlain, nullptr, false, 0, true, -1, -1);
+    gMenuMain.AddItem("Exit game", kMenuPlain, nullptr, true, 0, true, -1, -1);
     InitMenu(gMenuMain);
     return true;
 }

@@ -291,6 +291,64 @@ TEST_F(Startup, ReadsTheOptionsFileBeforeTheMenusAreBuilt) {
     EXPECT_TRUE(seen);
 }
 
+TEST_F(Startup, BuildsBothMenusItemByItem) {
+    SetProgramFolder(folder.path().string());
+    auto world = std::make_shared<ScriptedWorld>();
+    SetOutsideWorld(world);
+    bool seen = false;
+    SetTraceSink([&](std::string_view text) {
+        if (text != "PlayMusic OK") return;
+        seen = true;
+        struct Item {
+            const char* text;
+            int32_t type;
+            bool opensOptions, exiter;
+            int16_t id, sliderMax;
+        };
+        auto expectItems = [](const MeClsMenu& menu, const std::vector<Item>& items) {
+            ASSERT_EQ(menu.ItemCount(), static_cast<int>(items.size()));
+            for (int i = 1; i <= menu.ItemCount(); ++i) {
+                const Item& want = items[i - 1];
+                EXPECT_EQ(menu.ItemText(i), want.text);
+                EXPECT_EQ(menu.MenuType(i), want.type) << want.text;
+                EXPECT_EQ(menu.Submenu(i) == &gGlobals->gMenuOptions, want.opensOptions)
+                    << want.text;
+                EXPECT_EQ(menu.IsExiter(i), want.exiter) << want.text;
+                EXPECT_EQ(menu.ItemId(i), want.id) << want.text;
+                EXPECT_EQ(menu.SliderMaxRange(i), want.sliderMax) << want.text;
+            }
+        };
+        const clsGlobals& g = *gGlobals;
+        expectItems(g.gMenuOptions, {{"SOUND", 1, false, false, 101, -1},
+                                     {"MUSIC", 1, false, false, 102, -1},
+                                     {"JOYSTICK", 1, false, false, 201, -1},
+                                     {"GAME SPEED", 2, false, false, 301, 5},
+                                     {"BACK", 0, false, true, 0, -1}});
+        expectItems(g.gMenuMain, {{"NEW GAME", 0, false, false, 0, -1},
+                                  {"LEVEL PASSWORD", 0, false, false, 0, -1},
+                                  {"HIGH SCORES", 0, false, false, 0, -1},
+                                  {"OPTIONS", 0, true, false, 0, -1},
+                                  {"HELP", 0, false, false, 0, -1},
+                                  {"EXIT GAME", 0, false, true, 0, -1}});
+        // The defaults: sound and music on, joystick off, speed 3; the checkers carry no
+        // slider level, and the slider and plain items the checker state -1 (on).
+        EXPECT_TRUE(g.gMenuOptions.GetCheckerState(101));
+        EXPECT_TRUE(g.gMenuOptions.GetCheckerState(102));
+        EXPECT_FALSE(g.gMenuOptions.GetCheckerState(201));
+        EXPECT_EQ(g.gMenuOptions.GetSliderState(301), 3);
+        EXPECT_EQ(g.gMenuOptions.GetSliderState(101), -1);
+        EXPECT_TRUE(g.gMenuOptions.GetCheckerState(301));
+        EXPECT_TRUE(g.gMenuOptions.GetCheckerState(0));
+        EXPECT_TRUE(g.gMenuMain.GetCheckerState(0));
+        EXPECT_EQ(g.iMusicPort, -1);
+        world->events.push_back(WindowEvent{WindowEvent::Kind::Close});
+    });
+    EXPECT_EQ(RunTunnex(false), 0);
+    SetTraceSink(nullptr);
+    SetOutsideWorld(nullptr);
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(Startup, MusicSwitchedOffPlaysNothing) {
     std::ofstream(folder.path() / "tunnex.ini") << "Music=0\r\n";
     const GameRun run = RunGame(folder.path());
