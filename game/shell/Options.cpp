@@ -78,7 +78,7 @@ void ReadOptionsText(std::string_view text, clsGlobals& g) {
 }
 
 void LoadOptions(clsGlobals& globals) {
-    std::ifstream file(ProgramPath("\\tunnex.ini"), std::ios::binary);
+    std::ifstream file(WritablePath("\\tunnex.ini"), std::ios::binary);
     if (!file) return;
     const std::string text((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());

@@ -147,7 +147,7 @@ bool clsGlobals::Init() {
 
         DebugLog("GI LOADING HISCORE");
         action = "Loading hiscore";
-        gHiscores.Load(ProgramPath("\\hiscore.dat"));
+        gHiscores.Load(WritablePath("\\hiscore.dat"));
 
         DebugLog("GI LOADING MENU");
         if (!BuildMenus()) return false;
