@@ -42,10 +42,11 @@ bool LibraryClsBitmap::Load(const DisplayRef& dd7, const std::string& filename, 
             mHeight = Height;
             mPartsX = partsX;
             mPartsY = partsY;
+            // The frame width is kept even when the height cannot be cut.
+            if (partsX != 0) mFrameWidth = FrameSize(Width, partsX);
             if (partsX == 0 || partsY == 0) {
                 error = kErrDivisionByZero;
             } else {
-                mFrameWidth = FrameSize(Width, partsX);
                 mFrameHeight = FrameSize(Height, partsY);
                 mTransparentColor = TransparentColor;
                 fTransparent = TransparentColor != -1;

@@ -46,6 +46,14 @@ TEST(FrameBitmap, ZeroFramesAcrossCannotBeCut) {
     LibraryClsBitmap bmp;
     EXPECT_FALSE(bmp.Load(display, "pic.bmp", 10, 10, -1, 0, 1));
     EXPECT_FALSE(bmp.Load(display, "pic.bmp", 10, 10, -1, 1, 0));
+
+    // What was stored before the failed cut keeps its new value, the rest its old one.
+    LibraryClsBitmap half;
+    ASSERT_TRUE(half.Load(display, "pic.bmp", 10, 10));
+    EXPECT_FALSE(half.Load(display, "other.bmp", 20, 20, -1, 4, 0));
+    EXPECT_EQ(half.FileName(), "other.bmp");
+    EXPECT_EQ(half.Width(), 5);
+    EXPECT_EQ(half.Height(), 10);
 }
 
 TEST(FrameBitmap, DrawsOneFrameCentredOnThePoint) {
