@@ -15,8 +15,8 @@ unsigned char UpperCase(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-int16_t Rounded(double value) {
-    return static_cast<int16_t>(RoundHalfEven(value));
+bool FitsInt16(double value) {
+    return value >= INT16_MIN && value <= INT16_MAX;
 }
 
 }  // namespace
@@ -52,7 +52,11 @@ void DrawBitmapText(std::string_view text, const Rect& rect, Surface* target,
         const int32_t code = UpperCase(static_cast<unsigned char>(text[i - 1]));
         const int32_t c = code - base;
         const int16_t cell = static_cast<int16_t>(c < 0 ? 1 : c + 1);
-        font.Draw(target, Rounded((2.0 * x + w) / 2.0), Rounded((2.0 * top + h) / 2.0), cell, 1);
+        const double centreX = RoundHalfEven((2.0 * x + w) / 2.0);
+        const double centreY = RoundHalfEven((2.0 * top + h) / 2.0);
+        // A centre beyond 16 bits lies far off every surface; it must not wrap onto one.
+        if (!FitsInt16(centreX) || !FitsInt16(centreY)) continue;
+        font.Draw(target, static_cast<int16_t>(centreX), static_cast<int16_t>(centreY), cell, 1);
     }
 }
 

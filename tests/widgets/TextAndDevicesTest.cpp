@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Fakes.h"
@@ -98,6 +99,14 @@ TEST(BitmapText, PlacesEveryCharacterByAlignmentAndFont) {
         DrawBitmapText(c.text, c.rect, &target, *c.font, c.alignment);
         EXPECT_EQ(Drawn(target, c.font->Width()), c.expected) << c.name;
     }
+
+    // A centred text so long that its first characters start beyond 16-bit positions:
+    // those are left out, none of them wraps round onto the screen.
+    FakeSurface target(640, 480);
+    DrawBitmapText(std::string(5000, 'A'), ScreenRect(), &target, letters, kAlignCentre);
+    ASSERT_FALSE(target.blts.empty());
+    for (const auto& b : target.blts) EXPECT_LE(b.dst.left, 640);
+    EXPECT_EQ(target.blts.front().dst.left, -32762);
 }
 
 TEST(TypedLetter, FirstLetterDownInTableOrder) {
