@@ -24,7 +24,8 @@ std::string MeClsHiscore::DecodeScores(std::string_view stored) {
     while (p + 1 < stored.size()) {
         const int data = static_cast<unsigned char>(stored[p]);
         const int fillers = static_cast<unsigned char>(stored[p + 1]) - kCountBase;
-        if (fillers < -1) break;  // a damaged count would stand still or step back
+        if (fillers < -1) break;            // a damaged count would stand still or step back
+        if (data < kScrambleOffset) break;  // no character has a code below 0: damaged
         plain.push_back(static_cast<char>(data - kScrambleOffset));
         p += static_cast<size_t>(fillers) + 2;
     }

@@ -165,8 +165,11 @@ TEST(Hiscore, AMissingOrDamagedFileKeepsWhatCouldBeRead) {
     };
     std::string brokenCount = Scramble("a=1&b=2&", 1);
     brokenCount[3 * 4 + 1] = static_cast<char>(kCountBase - 2);  // would step back
+    std::string brokenData = Scramble("a=1&b=2&", 0);
+    brokenData[2 * 4] = static_cast<char>(kScrambleOffset - 1);  // the name b
     const Case cases[] = {
         {brokenCount, 1},
+        {brokenData, 1},                   // decoding stops at a data character below the offset
         {Scramble("a=1&b=x&c=3&", 2), 1},  // a score that is no number ends the reading
         {Scramble("nothing&a=1&", 0), 1},  // a record without "=" is skipped
         {std::string("\xC8", 1), 0},       // too short for one group
