@@ -71,7 +71,12 @@ class RealWorld final : public OutsideWorld {
             any = true;
             Handle(e, out);
         }
-        if (any || ++yieldsWithoutWait_ <= kYieldsBeforeIdleWait) return;
+        if (any) return;
+        // Counted only up to the limit: a menu left open for weeks never overflows it.
+        if (yieldsWithoutWait_ < kYieldsBeforeIdleWait) {
+            ++yieldsWithoutWait_;
+            return;
+        }
         if (WaitForEvent(e)) {
             Handle(e, out);
             while (SDL_PollEvent(&e)) Handle(e, out);
