@@ -162,6 +162,7 @@ void RememberErrorShown(const std::string& errorNumber, const std::string& modul
     // A last line without its line end (an edited file) would run into the new
     // one, and neither would match again.
     if (std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n') line.insert(0, "\n");
+    std::fseek(file, 0, SEEK_END);  // a read is followed by a write only after a seek
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
 }
