@@ -47,28 +47,36 @@ inline void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) 
               static_cast<std::streamsize>(bytes.size()));
 }
 
+// The file and info headers of a bottom-up Windows BMP with `paletteEntries`
+// colours (4 bytes each) before `imageSize` bytes of rows.
+inline void PutBmpHeaders(std::vector<uint8_t>& out, int width, int height, int bitsPerPixel,
+                          uint32_t paletteEntries, uint32_t imageSize) {
+    const uint32_t offset = 14 + 40 + paletteEntries * 4;
+    out.push_back('B');
+    out.push_back('M');
+    PutLe(out, offset + imageSize, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, offset, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<uint32_t>(width), 4);
+    PutLe(out, static_cast<uint32_t>(height), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, static_cast<uint32_t>(bitsPerPixel), 2);
+    PutLe(out, 0, 4);
+    PutLe(out, imageSize, 4);
+    PutLe(out, 2835, 4);
+    PutLe(out, 2835, 4);
+    PutLe(out, paletteEntries, 4);
+    PutLe(out, 0, 4);
+}
+
 // A 24-bit BMP; `pixel` gives 0x00RRGGBB for (x, y), y from the top.
 inline void WriteBmp(const fs::path& file, int width, int height,
                      const std::function<uint32_t(int, int)>& pixel) {
     const int rowBytes = (width * 3 + 3) & ~3;
     const uint32_t imageSize = static_cast<uint32_t>(rowBytes * height);
     std::vector<uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    PutLe(out, 54 + imageSize, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, static_cast<uint32_t>(width), 4);
-    PutLe(out, static_cast<uint32_t>(height), 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    PutLe(out, 0, 4);
-    PutLe(out, imageSize, 4);
-    PutLe(out, 2835, 4);
-    PutLe(out, 2835, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 0, 4);
+    PutBmpHeaders(out, width, height, 24, 0, imageSize);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t c = pixel(x, y);
