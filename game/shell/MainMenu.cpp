@@ -22,6 +22,12 @@ void MainMenuLoop() {
     }
 }
 
+const std::string PasswordSeed = "AAAAAA";  // placeholder
+
+std::string LevelPassword(const std::string&, int16_t) {
+    return {};
+}  // placeholder
+
 void PlayMusic(const MusicSegmentRef& segment) {
     DebugLog("  PlayMusic start");
     if (!segment || !gGlobals || !gGlobals->fPlayMusic) {

@@ -2,6 +2,9 @@
 // music start that the menu uses.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "Platform.h"
 
 namespace tunnex {
@@ -12,5 +15,10 @@ void MainMenuLoop();
 // Starts `segment` at once when it exists and the Music option is on. Failures
 // are traced, never shown.
 void PlayMusic(const MusicSegmentRef& segment);
+
+// The seed word that every round's password is made from.
+extern const std::string PasswordSeed;
+// The password of `round`, made from `seed`.
+std::string LevelPassword(const std::string& seed, int16_t round);
 
 }  // namespace tunnex

@@ -1,0 +1,22 @@
+// The small shell operations every loop of the game uses for input, timing and
+// repaint, and the playfield's frame loop helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "MeDirectX.h"
+#include "Platform.h"
+
+namespace tunnex {
+
+// Polls keyboard and joystick into `state`; after the display was lost and the
+// keyboard came back, restores the surfaces and repaints the background that
+// gGlobalScreen names. True when the keyboard was read.
+bool ReadInput(InputDevice* keyboard, InputDevice* joystick, InputState& state);
+// Draws the whole playfield view and the status bar again.
+void RedrawGameScreen();
+// True when a 40 x 40 sprite with its top-left corner at (screenx, screeny)
+// touches `rect`.
+bool SpriteInRect(int16_t screenx, int16_t screeny, const Rect& rect);
+
+}  // namespace tunnex

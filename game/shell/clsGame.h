@@ -1,0 +1,35 @@
+// One game from its start to game over or victory: the round, the lives and
+// the points, and what happens when a round is won or a life is lost.
+#pragma once
+
+#include <cstdint>
+
+namespace tunnex {
+
+class clsGame {
+  public:
+    // Plays a whole game from `fromRound`; returns when it is over, won, cannot
+    // go on, or the program is quitting.
+    void OneGame(int16_t fromRound = 1);
+    // The running round is won.
+    void NextRound();
+    // The running round is lost; takes `ofCount` lives.
+    void KillPlayer(int16_t ofCount = 1);
+    void AddLife(int16_t count = 1);
+
+    int32_t Points() const { return mPoints; }
+    void Points(int32_t vData) { mPoints = vData; }
+    int16_t Lives() const { return mLives; }
+    int16_t Round() const { return mRound; }
+    int16_t Status() const { return static_cast<int16_t>(mStatus); }
+    void RoundMax(int16_t vData) { mRoundMax = vData; }
+
+  private:
+    int16_t mLives = 5;
+    int16_t mRound = 1;
+    int32_t mPoints = 0;
+    int16_t mRoundMax = 70;
+    int32_t mStatus = 2;
+};
+
+}  // namespace tunnex
