@@ -20,7 +20,7 @@
 namespace tunnex {
 namespace {
 
-constexpr const char* kErrorTextsFile = "\\errors.ini";
+constexpr const char* kErrorTextsFile = "\\data\\errors.ini";
 constexpr const char* kShownErrorsFile = "\\noerror.ini";
 constexpr const char* kOnceOnlyNote = "This error is to be displayed only once.";
 constexpr const char* kProductName = "TUNNEX";

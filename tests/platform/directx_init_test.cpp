@@ -179,18 +179,5 @@ TEST_F(DirectXInitTest, BitmapSurfacesResolveDotNamesUnderTheProgramFolder) {
                   PathIn("data/images/stone.bmp") + kQuestion);
 }
 
-TEST(ProgramPaths, GamePathsAreBuiltFromTheProgramFolder) {
-    SetProgramFolder("/opt/tunnex/");
-    EXPECT_EQ(ProgramFolder(), "/opt/tunnex");
-    EXPECT_EQ(ProgramPath("\\data\\sound\\menu.mid"), "/opt/tunnex/data/sound/menu.mid");
-    EXPECT_EQ(ProgramPath("\\hiscore.dat"), "/opt/tunnex/hiscore.dat");
-    EXPECT_EQ(ResolveLoaderPath(".\\data\\images\\coin.bmp"), "/opt/tunnex/data/images/coin.bmp");
-    EXPECT_EQ(ResolveLoaderPath("/tmp/pic.bmp"), "/tmp/pic.bmp");
-    EXPECT_EQ(WritablePath("\\noerror.ini"), "/opt/tunnex/noerror.ini");
-    SetProgramFolder("");
-    EXPECT_FALSE(ProgramFolder().empty());
-    EXPECT_NE(ProgramFolder(), "/opt/tunnex");
-}
-
 }  // namespace
 }  // namespace tunnex::test

@@ -80,8 +80,8 @@ TEST_F(ErrorReportTest, PreparedTextsOverrideTheCaller) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(PathIn("noerror.ini"));
-        std::filesystem::remove(PathIn("errors.ini"));
-        if (!c.errorsIni.empty()) WriteFile("errors.ini", c.errorsIni);
+        std::filesystem::remove(PathIn("data/errors.ini"));
+        if (!c.errorsIni.empty()) WriteFile("data/errors.ini", c.errorsIni);
         world->boxesShown.clear();
         ReportError("IOSND", "Cannot init sound", "-2147024894", c.showOnce);
         ASSERT_EQ(world->boxesShown.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(ErrorReportTest, PreparedTextsOverrideTheCaller) {
 
 TEST_F(ErrorReportTest, EmptyNumberSkipsTheLookUpAndStillOffersThePage) {
     // A number converted from empty text would be 0: this record must not match.
-    WriteFile("errors.ini", "0,\"LCDX.I\",\"Should not show\",1,0\n");
+    WriteFile("data/errors.ini", "0,\"LCDX.I\",\"Should not show\",1,0\n");
     world->answers = {MessageBoxAnswer::Yes};
     ReportError("LCDX.I", "Cannot set display mode to 640x480x8bit", "", false);
     ASSERT_EQ(world->boxesShown.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(ErrorReportTest, YesOpensThePageWithEncodedValues) {
 }
 
 TEST_F(ErrorReportTest, LookUpLeavesValuesWhenNothingMatches) {
-    WriteFile("errors.ini", "5,\"TAG\",\"Five\",0,0\n");
+    WriteFile("data/errors.ini", "5,\"TAG\",\"Five\",0,0\n");
     std::string message = "kept";
     bool repeat = true, offerLink = true;
     LookUpErrorText(6, "TAG", message, repeat, offerLink);
