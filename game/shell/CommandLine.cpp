@@ -52,7 +52,11 @@ void PrintUsage(std::ostream& out) {
            "  --trace FILE   write the start-up and music trace to FILE, one line each\n"
            "                 (the environment variable TUNNEX_TRACE=FILE does the same)\n"
            "  --version      print the version and leave\n"
-           "  --help         print this text and leave\n";
+           "  -h, --help     print this text and leave\n"
+           "\n"
+           "Options and the error memory are kept in $XDG_CONFIG_HOME/tunnex, high scores\n"
+           "in $XDG_DATA_HOME/tunnex (beside a portable copy when its folder is writable;\n"
+           "in $TUNNEX_HOME when that is set). See tunnex(6).\n";
 }
 
 int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
