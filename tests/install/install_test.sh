@@ -1,5 +1,5 @@
 #!/bin/sh
-# install_test.sh PART CMAKE BUILD_DIR SOURCE_DIR
+# install_test.sh PART CMAKE BUILD_DIR SOURCE_DIR with-notifier|without-notifier
 # Installs BUILD_DIR into a temporary prefix and checks one part of the result:
 #   tree     every installed file is where the desktop expects it
 #   files    the installed game reads its data from the prefix and writes only
@@ -8,7 +8,7 @@
 #   manuals  the man pages render, and `tunnex --help` lists the manual's options
 # Exit status 77 marks a part that cannot run here (a missing tool).
 set -eu
-part=$1 cmake=$2 build=$3 source=$4
+part=$1 cmake=$2 build=$3 source=$4 notifier=$5
 
 work=$(mktemp -d /tmp/tunnex-install-XXXXXX)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -47,26 +47,29 @@ check_icons() {  # name, folder of its sources
 }
 
 part_tree() {
-    for f in bin/tunnex bin/gleanwise; do [ -x "$prefix/$f" ] || fail "$f is not an installed program"; done
+    [ -x "$prefix/bin/tunnex" ] || fail "bin/tunnex is not an installed program"
     (cd "$source/data" && find . -type f) | while read -r f; do
         cmp -s "$source/data/$f" "$prefix/share/tunnex/data/$f" || echo "$f"
     done >"$work/data-diff"
     [ ! -s "$work/data-diff" ] || fail "data files not installed: $(cat "$work/data-diff")"
     expect_file "$prefix/share/tunnex/data/errors.ini"
     expect_file "$prefix/share/applications/$app.Tunnex.desktop"
-    expect_file "$prefix/share/applications/$app.Gleanwise.desktop"
     expect_file "$prefix/share/metainfo/$app.Tunnex.metainfo.xml"
-    expect_file "$prefix/etc/xdg/autostart/gleanwise-autostart.desktop"
-    expect_file "$prefix/lib/systemd/user/gleanwise-check.service"
-    expect_file "$prefix/lib/systemd/user/gleanwise-check.timer"
     expect_file "$prefix/share/man/man6/tunnex.6"
-    expect_file "$prefix/share/man/man1/gleanwise.1"
     for size in 16 24 32 48 64 128 256; do expect_file "$source/assets/icons/tunnex-$size.png"; done
     check_icons tunnex "$source/assets/icons"
-    check_icons gleanwise "$notifier_icons"
     # What is started names the installed programs, with the right arguments.
     grep -qx "Exec=$prefix/bin/tunnex" "$prefix/share/applications/$app.Tunnex.desktop" ||
         fail "the game's entry does not start $prefix/bin/tunnex"
+    [ "$notifier" = with-notifier ] || return 0
+
+    [ -x "$prefix/bin/gleanwise" ] || fail "bin/gleanwise is not an installed program"
+    expect_file "$prefix/share/applications/$app.Gleanwise.desktop"
+    expect_file "$prefix/etc/xdg/autostart/gleanwise-autostart.desktop"
+    expect_file "$prefix/lib/systemd/user/gleanwise-check.service"
+    expect_file "$prefix/lib/systemd/user/gleanwise-check.timer"
+    expect_file "$prefix/share/man/man1/gleanwise.1"
+    check_icons gleanwise "$notifier_icons"
     grep -qx "Exec=$prefix/bin/gleanwise" "$prefix/share/applications/$app.Gleanwise.desktop" ||
         fail "the notifier's entry does not open its settings window"
     grep -qx "Exec=$prefix/bin/gleanwise /h" "$prefix/etc/xdg/autostart/gleanwise-autostart.desktop" ||
@@ -163,16 +166,17 @@ part_files() {
 part_entries() {
     need desktop-file-validate
     need appstreamcli
-    for entry in "$prefix/share/applications/$app.Tunnex.desktop" \
-        "$prefix/share/applications/$app.Gleanwise.desktop" \
-        "$prefix/etc/xdg/autostart/gleanwise-autostart.desktop"; do
+    entries=$prefix/share/applications/$app.Tunnex.desktop
+    [ "$notifier" = without-notifier ] || entries="$entries $prefix/share/applications/$app.Gleanwise.desktop
+        $prefix/etc/xdg/autostart/gleanwise-autostart.desktop"
+    for entry in $entries; do
         desktop-file-validate "$entry" >"$work/validate.log" 2>&1 ||
             fail "$entry: $(cat "$work/validate.log")"
     done
     appstreamcli validate --no-net "$prefix/share/metainfo/$app.Tunnex.metainfo.xml" \
         >"$work/validate.log" 2>&1 || fail "metainfo: $(cat "$work/validate.log")"
     grep -q "<caption>" "$prefix/share/metainfo/$app.Tunnex.metainfo.xml" || fail "screenshots without captions"
-    check_units
+    [ "$notifier" = without-notifier ] || check_units
 }
 
 # systemd-analyze needs a user manager's runtime folder; a container without one
@@ -208,7 +212,9 @@ option_words() { grep -oE '^ *(-[a-z]|--[a-z][a-z-]*)(, *--[a-z][a-z-]*)?' | tr 
 
 part_manuals() {
     need man
-    for page in "$prefix/share/man/man6/tunnex.6" "$prefix/share/man/man1/gleanwise.1"; do
+    pages=$prefix/share/man/man6/tunnex.6
+    [ "$notifier" = without-notifier ] || pages="$pages $prefix/share/man/man1/gleanwise.1"
+    for page in $pages; do
         MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/man.log" || fail "$page does not render"
         [ ! -s "$work/man.log" ] || fail "$page: $(cat "$work/man.log")"
         for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES; do
@@ -224,7 +230,8 @@ part_manuals() {
     # Every file the programs use is in their manuals.
     expect_named "$prefix/share/man/man6/tunnex.6" tunnex.ini hiscore.dat noerror.ini errors.ini \
         tunnex.lvm TUNNEX_HOME TUNNEX_TRACE
-    expect_named "$prefix/share/man/man1/gleanwise.1" Gleanwise.conf glenox.ini glenox.tmp \
+    [ "$notifier" = without-notifier ] ||
+        expect_named "$prefix/share/man/man1/gleanwise.1" Gleanwise.conf glenox.ini glenox.tmp \
         glenox.gif glenoxlg.ini glenoxrc.ini gleanwise-check.timer Hidden=true
 }
 
