@@ -125,8 +125,13 @@ expect_options_read() {
 }
 
 part_files() {
+    # Read-only for a user; root may still write, so the tree is compared after.
     chmod -R a-w "$prefix"
     before=$(cd "$prefix" && find . | sort | cksum)
+    touch "$work/started"
+    # Each run names every file it may leave, in the folder it belongs in: a run
+    # that also saves a score adds data/tunnex/hiscore.dat (or its HOME or
+    # TUNNEX_HOME counterpart), and a file anywhere else fails the check.
 
     # XDG folders set: options and error memory in the config folder.
     rm -rf "$work/user"
@@ -160,7 +165,9 @@ part_files() {
     only_files blocker
 
     after=$(cd "$prefix" && find . | sort | cksum)
-    [ "$before" = "$after" ] || fail "the game changed the install tree"
+    [ "$before" = "$after" ] || fail "the game added to or removed from the install tree"
+    changed=$(find "$prefix" -newer "$work/started")
+    [ -z "$changed" ] || fail "the game changed files of the install tree: $changed"
 }
 
 part_entries() {
