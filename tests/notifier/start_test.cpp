@@ -148,7 +148,7 @@ TEST_F(NotifierTest, FilesLiveInTheUsersOwnFolders) {
     EXPECT_EQ(gMarksFile, folder(QStringLiteral("state/gleanwise/glenoxlg.ini")));
     EXPECT_EQ(gRecentFile, folder(QStringLiteral("state/gleanwise/glenoxrc.ini")));
     EXPECT_EQ(gAffiliateFile, folder(QStringLiteral("config/gleanwise/glenox.ini")));
-    EXPECT_EQ(gSettingsFile, folder(QStringLiteral("config/Gleanwise/Gleanwise.conf")));
+    EXPECT_EQ(gSettingsFile, folder(QStringLiteral("config/gleanwise/Gleanwise.conf")));
 
     qunsetenv("XDG_CACHE_HOME");
     qunsetenv("XDG_STATE_HOME");
