@@ -260,7 +260,7 @@ TEST_F(WindowTest, AcceleratorsReachTheButtons) {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);  // "&Forget it"
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);                     // "&Forget it"
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));  // an animated click
     EXPECT_EQ(ReadKeyValue(gMarksFile, QStringLiteral("G77")), u"Disabled");
 }
