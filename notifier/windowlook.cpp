@@ -26,6 +26,7 @@ namespace {
 // Dark cave stone, warm parchment text and lit bronze, the colours of the banner.
 const QColor kStone(34, 28, 40);
 const QColor kStoneDeep(20, 16, 24);
+const QColor kStoneWell(56, 46, 64);  // boxes to tick and lists, a step lighter than the window
 const QColor kStoneLight(64, 54, 70);
 const QColor kParchment(239, 226, 196);
 const QColor kDimText(150, 138, 122);
@@ -38,7 +39,7 @@ QPalette notifierPalette() {
     QPalette palette;
     palette.setColor(QPalette::Window, kStone);
     palette.setColor(QPalette::WindowText, kParchment);
-    palette.setColor(QPalette::Base, kStoneDeep);
+    palette.setColor(QPalette::Base, kStoneWell);
     palette.setColor(QPalette::AlternateBase, kStone);
     palette.setColor(QPalette::Text, kParchment);
     palette.setColor(QPalette::Button, kBronzeDark);
@@ -52,6 +53,7 @@ QPalette notifierPalette() {
     palette.setColor(QPalette::Dark, kOutline);
     palette.setColor(QPalette::Shadow, kOutline);
     palette.setColor(QPalette::ToolTipBase, kStoneDeep);
+    palette.setColor(QPalette::Disabled, QPalette::Base, kStone);
     palette.setColor(QPalette::ToolTipText, kParchment);
     palette.setColor(QPalette::PlaceholderText, kDimText);
     for (const QPalette::ColorRole role :

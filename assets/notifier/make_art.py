@@ -4,7 +4,8 @@
 usage: make_art.py [REPO_ROOT]
 
 Writes notifier/resources/banner.gif (480 x 94), notifier/resources/icons/
-gleanwise.svg and gleanwise-<N>.png for N in 16 24 32 48 64 128 256. Uses the
+gleanwise.svg and gleanwise-<N>.png for N in 16 24 32 48 64 128 256, and
+assets/notifier/sample-picture.gif (a pick's picture for screenshots.sh). Uses the
 game's palette, pixel lettering and stone panels (assets/art, tools/data/tgen),
 python3's standard library and rsvg-convert; running it twice gives the same bytes.
 """
@@ -102,6 +103,23 @@ def banner():
     return img
 
 
+def sample_picture():
+    """The picture of a made-up pick, for looking at the offer window: a tunnel
+    with the digger, a coin and a gem, in the game's style."""
+    from tgen.image import Image
+    from palette import PANEL, ROCK
+    import sprites
+    import ui
+
+    img = Image(200, 150, WINDOW_STONE)
+    ui.stone_fill(img, 0, 0, 200, 150, ROCK, seed=5, lo=0.1, hi=0.6)
+    img.fill_rect(0, 70, 200, 110, PANEL[0])
+    img.paste(sprites.digger_side(0).to_image(), 30, 70, key=(0, 0, 0))
+    img.paste(sprites.coin(0).to_image(), 90, 70, key=(0, 0, 0))
+    img.paste(sprites.gem(0).to_image(), 140, 70, key=(0, 0, 0))
+    return img
+
+
 def main(argv):
     root = os.path.abspath(argv[0] if argv else os.path.join(HERE, "..", ".."))
     sys.path[:0] = [os.path.join(root, "tools", "data"), os.path.join(root, "assets", "art")]
@@ -110,6 +128,8 @@ def main(argv):
     os.makedirs(icons, exist_ok=True)
     with open(os.path.join(resources, "banner.gif"), "wb") as f:
         f.write(gif_bytes(banner()))
+    with open(os.path.join(HERE, "sample-picture.gif"), "wb") as f:
+        f.write(gif_bytes(sample_picture()))
     source = os.path.join(HERE, "gleanwise.svg")
     shutil.copyfile(source, os.path.join(icons, "gleanwise.svg"))
     for size in ICON_SIZES:
