@@ -1,6 +1,8 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -134,6 +136,24 @@ TEST_F(NotifierTest, StartWithoutAReachableDisplayKeepsTheDaysShowing) {
         EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Jan-1-2000");
         EXPECT_TRUE(FileExists(gAnswerFile));
     }
+
+    // A server that takes the connection but is no display server: the platform
+    // plugin gives up inside Qt, and the program still ends with its message.
+    QTcpServer notADisplay;
+    int number = 100;
+    while (number < 200 && !notADisplay.listen(QHostAddress::LocalHost, 6000 + number)) ++number;
+    ASSERT_TRUE(notADisplay.isListening());
+    QObject::connect(&notADisplay, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = notADisplay.nextPendingConnection()) {
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    QProcessEnvironment hangingUp = noDisplayEnvironment();
+    hangingUp.insert(QStringLiteral("DISPLAY"), QStringLiteral("127.0.0.1:%1").arg(number));
+    hangingUp.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_EQ(runProgram({QStringLiteral("/h")}, hangingUp), 1);
+    EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Jan-1-2000");
 
     // With a display, the window takes the day's showing once it is up.
     QProcessEnvironment environment = noDisplayEnvironment();
