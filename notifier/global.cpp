@@ -1,6 +1,8 @@
 #include "global.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 
@@ -20,6 +22,12 @@ QString gAffiliate;
 QString gUserId;
 
 namespace {
+// "Temp"/"LastShow" as it was before this start's IsShowDay recorded today.
+QString lastShowBefore;
+bool lastShowRecorded = false;
+}  // namespace
+
+namespace {
 
 // An XDG base folder: the variable when it holds an absolute path, else the
 // folder below HOME that the XDG rules name as its default.
@@ -27,6 +35,17 @@ QString xdgFolder(const char* variable, const char* belowHome) {
     const QString set = qEnvironmentVariable(variable);
     if (!set.isEmpty() && QDir::isAbsolutePath(set)) return QDir::cleanPath(set);
     return QDir::cleanPath(QDir::homePath() + u'/' + QLatin1String(belowHome));
+}
+
+// Earlier releases kept the settings in a folder of their own, "Gleanwise", beside
+// "gleanwise" with the affiliate file; they move over once, and are kept as they
+// are when the new place already has settings.
+void moveSettingsOfEarlierReleases() {
+    const QString earlier =
+        xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Gleanwise/Gleanwise.conf");
+    if (QFileInfo::exists(gSettingsFile) || !QFileInfo::exists(earlier)) return;
+    QDir().mkpath(QFileInfo(gSettingsFile).absolutePath());
+    QFile::rename(earlier, gSettingsFile);
 }
 
 bool defaultShowDay(int dayOfWeek) {
@@ -39,14 +58,15 @@ void WorkOutPaths() {
     const QString cache = xdgFolder("XDG_CACHE_HOME", ".cache") + QStringLiteral("/gleanwise/");
     const QString state =
         xdgFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/gleanwise/");
-    const QString config = xdgFolder("XDG_CONFIG_HOME", ".config");
+    const QString config = xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/gleanwise/");
     gAnswerFile = cache + QStringLiteral("glenox.tmp");
     gPictureFile = cache + QStringLiteral("glenox.gif");
     gMarksFile = state + QStringLiteral("glenoxlg.ini");
     gRecentFile = state + QStringLiteral("glenoxrc.ini");
-    gSettingsFile = config + QStringLiteral("/Gleanwise/Gleanwise.conf");
-    gAffiliateFile = config + QStringLiteral("/gleanwise/glenox.ini");
+    gSettingsFile = config + QStringLiteral("Gleanwise.conf");
+    gAffiliateFile = config + QStringLiteral("glenox.ini");
     gSystemAffiliateFile = QStringLiteral("/etc/xdg/gleanwise/glenox.ini");
+    moveSettingsOfEarlierReleases();
 }
 
 SettingsStore Settings() {
@@ -61,6 +81,7 @@ StartWindow Main(const QString& commandLine) {
     WorkOutPaths();
     gAffiliate = ReadAffiliate();
     gUserId.clear();
+    lastShowRecorded = false;
 
     const QString command = commandLine.toLower();
     if (command == u"/r" || command == u"-r") return StartWindow::Recent;
@@ -116,10 +137,27 @@ bool IsShowDay() {
     const bool dayFlag = IsShowDaySetting(today.dayOfWeek());
     const QString todayText = FormatShowDate(today);
     SettingsStore settings = Settings();
-    if (settings.value(QStringLiteral("Temp"), QStringLiteral("LastShow")) == todayText)
-        return false;
+    const QString lastShow = settings.value(QStringLiteral("Temp"), QStringLiteral("LastShow"));
+    if (lastShow == todayText) return false;
+    lastShowBefore = lastShow;
+    lastShowRecorded = true;
     settings.setValue(QStringLiteral("Temp"), QStringLiteral("LastShow"), todayText);
     return dayFlag;
+}
+
+void GiveBackTodaysShowing() {
+    if (!lastShowRecorded) return;
+    SettingsStore settings = Settings();
+    if (lastShowBefore.isEmpty())
+        settings.remove(QStringLiteral("Temp"), QStringLiteral("LastShow"));
+    else
+        settings.setValue(QStringLiteral("Temp"), QStringLiteral("LastShow"), lastShowBefore);
+}
+
+void ClaimTodaysShowing() {
+    if (!lastShowRecorded) return;
+    Settings().setValue(QStringLiteral("Temp"), QStringLiteral("LastShow"),
+                        FormatShowDate(hooks().today()));
 }
 
 QString FormatShowDate(const QDate& date) {

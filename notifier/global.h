@@ -42,6 +42,13 @@ void WriteDefaultSettings();
 // Records today's date whatever it answers.
 bool IsShowDay();
 
+// A start that cannot show the pick after all (no display) gives the day's showing
+// back, so a later start of the same day shows it; once the window is up, the
+// showing is claimed again. Both do nothing unless this start's IsShowDay
+// recorded today.
+void GiveBackTodaysShowing();
+void ClaimTodaysShowing();
+
 // "Dec-9-2026": the month abbreviation of the user's language, day, four-digit year.
 QString FormatShowDate(const QDate& date);
 

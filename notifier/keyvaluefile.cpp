@@ -40,12 +40,17 @@ QString decodeLine(const QByteArray& raw) {
 
 }  // namespace
 
-QString ReadKeyValue(const QString& path, const QString& key) {
+QStringList ReadLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    for (const QByteArray& raw : splitLines(file.readAll())) lines << decodeLine(raw);
+    return lines;
+}
+
+QString ReadKeyValue(const QString& path, const QString& key) {
     QString value;
-    for (const QByteArray& raw : splitLines(file.readAll())) {
-        const QString line = decodeLine(raw);
+    for (const QString& line : ReadLines(path)) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0) break;
         if (line.left(equals).compare(key, Qt::CaseInsensitive) == 0) value = line.mid(equals + 1);
@@ -56,8 +61,13 @@ QString ReadKeyValue(const QString& path, const QString& key) {
 void AppendLine(const QString& text, const QString& path) {
     makeParentFolder(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(text.toUtf8() + kLineEnd);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) return;
+    QByteArray line = text.toUtf8() + kLineEnd;
+    if (file.size() > 0 && file.seek(file.size() - 1)) {
+        char last = 0;
+        if (file.getChar(&last) && last != '\n' && last != '\r') line.prepend(kLineEnd);
+    }
+    file.write(line);
 }
 
 void ReplaceFile(const QString& path, const QByteArray& content) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Small routines for the notifier's text files: lines of a key, "=" and a value.
 namespace gleanwise {
@@ -10,8 +11,12 @@ namespace gleanwise {
 // A line without "=" ends the reading; a missing file reads as empty.
 QString ReadKeyValue(const QString& path, const QString& key);
 
-// Appends the text and CR LF, creating the file (and its folder) when missing.
-// Failures are ignored.
+// The file's lines as text (split at CR LF, CR or LF); empty when the file is missing.
+QStringList ReadLines(const QString& path);
+
+// Appends the text and CR LF, creating the file (and its folder) when missing. A
+// last line cut short without its line end is ended first, so that it cannot
+// swallow the new line. Failures are ignored.
 void AppendLine(const QString& text, const QString& path);
 
 // Replaces the file's content with the bytes followed by CR LF. The new content is

@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 
+#include "display.h"
 #include "global.h"
 #include "querywindow.h"
 #include "startwindows.h"
@@ -15,9 +17,19 @@ QString commandLineOf(int argc, char** argv) {
     return arguments.join(u' ');
 }
 
-bool displayAvailable() {
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
-           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+void sayNoDisplay() {
+    std::fprintf(stderr,
+                 "gleanwise: no display could be opened to show the window (DISPLAY or "
+                 "WAYLAND_DISPLAY names no running display server)\n");
+}
+
+// Qt ends the program with a fatal message when its platform plugin finds no
+// display after all; that ends here, with a message and without a core dump.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type != QtFatalMsg) return;
+    sayNoDisplay();
+    std::_Exit(1);
 }
 
 // A scheduled query shows nothing, so it runs without a display (from a timer or
@@ -31,13 +43,22 @@ int runQuery(int argc, char** argv) {
     return app.exec();
 }
 
+// A pick uses up the day's showing only once its window is on the screen: a start
+// without a display leaves it for a later start of the same day.
 int runWindow(gleanwise::StartWindow window, int argc, char** argv) {
-    if (!displayAvailable()) {
-        std::fprintf(stderr, "gleanwise: no display to show the window on\n");
+    using gleanwise::StartWindow;
+    const bool showsPick =
+        window == StartWindow::DownloadInfo || window == StartWindow::MessageInfo;
+    if (showsPick) gleanwise::GiveBackTodaysShowing();
+    if (!gleanwise::DisplayReachable()) {
+        sayNoDisplay();
         return 1;
     }
+    qInstallMessageHandler(messageHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     if (!gleanwise::ShowStartWindow(window)) return 0;
+    if (showsPick) gleanwise::ClaimTodaysShowing();
     return app.exec();
 }
 

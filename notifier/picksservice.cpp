@@ -1,10 +1,13 @@
 #include "picksservice.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+#include <cstdio>
 
 #include "global.h"
 #include "hooks.h"
@@ -30,10 +33,10 @@ QUrl serviceAddress(const char* page, const QByteArray& query) {
                              QUrl::StrictMode);
 }
 
-QString markOfStoredPick() {
-    const bool isOffer = ReadKeyValue(gAnswerFile, QStringLiteral("Type")) == u"DOWNLOAD";
+QString markOfPick(const QString& answerFile) {
+    const bool isOffer = ReadKeyValue(answerFile, QStringLiteral("Type")) == u"DOWNLOAD";
     const QString identifier = ReadKeyValue(
-        gAnswerFile, isOffer ? QStringLiteral("ProgramID") : QStringLiteral("MessageID"));
+        answerFile, isOffer ? QStringLiteral("ProgramID") : QStringLiteral("MessageID"));
     if (identifier.isEmpty()) return {};
     return ReadKeyValue(gMarksFile, identifier);
 }
@@ -80,6 +83,10 @@ QByteArray FetchUrl(const QUrl& address, qint64 maxBytes) {
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(gFetchDeadlineMs);
     if (!reply->isFinished()) loop.exec();
     if (!tooLarge) body += reply->readAll();
     const bool ok =
@@ -103,14 +110,39 @@ QUrl DownloadNoticeAddress(const QString& identifier) {
 
 bool QueryPicks() {
     const QByteArray answer = FetchUrl(QueryAddress(), kMaxAnswerBytes);
-    ReplaceFile(gAnswerFile, answer);
+    const QString pending = PendingAnswerFile();
+    ReplaceFile(pending, answer);
+    DeleteQuietly(PendingPictureFile());
     if (answer.isEmpty()) return false;
-    if (ReadKeyValue(gAnswerFile, QStringLiteral("Finished")) != u"OK") return false;
+    if (ReadKeyValue(pending, QStringLiteral("Finished")) != u"OK") return false;
 
-    const QString image = ReadKeyValue(gAnswerFile, QStringLiteral("Image"));
+    const QString image = ReadKeyValue(pending, QStringLiteral("Image"));
     if (!image.isEmpty() && !FileExists(gPictureFile))
-        ReplaceFile(gPictureFile, FetchUrl(QUrl(image, QUrl::StrictMode), kMaxPictureBytes));
+        ReplaceFile(PendingPictureFile(),
+                    FetchUrl(QUrl(image, QUrl::StrictMode), kMaxPictureBytes));
     return true;
+}
+
+QString PendingAnswerFile() {
+    return gAnswerFile + QStringLiteral(".pending");
+}
+
+QString PendingPictureFile() {
+    return gPictureFile + QStringLiteral(".pending");
+}
+
+// The picture first: an answer under its real name always finds its picture there.
+void AcceptPendingAnswer() {
+    if (FileExists(PendingPictureFile()))
+        std::rename(QFile::encodeName(PendingPictureFile()).constData(),
+                    QFile::encodeName(gPictureFile).constData());
+    std::rename(QFile::encodeName(PendingAnswerFile()).constData(),
+                QFile::encodeName(gAnswerFile).constData());
+}
+
+void DropPendingAnswer() {
+    DeleteQuietly(PendingAnswerFile());
+    DeleteQuietly(PendingPictureFile());
 }
 
 bool IsConnected() {
@@ -141,18 +173,18 @@ QString DayList() {
     return shown.join(u'-');
 }
 
-bool IsPickDisabled() {
-    return markOfStoredPick() == u"Disabled";
+bool IsPickDisabled(const QString& answerFile) {
+    return markOfPick(answerFile) == u"Disabled";
 }
 
-bool IsPickDownloaded() {
-    return markOfStoredPick() == u"Downloaded";
+bool IsPickDownloaded(const QString& answerFile) {
+    return markOfPick(answerFile) == u"Downloaded";
 }
 
-void RecordOfferInRecentFile() {
-    const QString id = ReadKeyValue(gAnswerFile, QStringLiteral("ProgramID"));
-    const auto answer = [](const char* key) {
-        return ReadKeyValue(gAnswerFile, QLatin1String(key));
+void RecordOfferInRecentFile(const QString& answerFile) {
+    const QString id = ReadKeyValue(answerFile, QStringLiteral("ProgramID"));
+    const auto answer = [&answerFile](const char* key) {
+        return ReadKeyValue(answerFile, QLatin1String(key));
     };
     AppendLine(id + QStringLiteral("_Name=") + answer("ProgramName"), gRecentFile);
     AppendLine(id + QStringLiteral("_Description=") + answer("Description"), gRecentFile);

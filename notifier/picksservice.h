@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "global.h"
+
 // The network side of the notifier: the picks service on the maker's site and the
 // files its answers leave behind.
 namespace gleanwise {
@@ -13,6 +15,9 @@ namespace gleanwise {
 constexpr qint64 kMaxAnswerBytes = 1 << 20;
 constexpr qint64 kMaxPictureBytes = 4 << 20;
 constexpr int kTransferTimeoutMs = 30000;
+// However steadily the data trickles in, one fetch ends after this long.
+constexpr int kFetchDeadlineMs = 120000;
+inline int gFetchDeadlineMs = kFetchDeadlineMs;  // tests make it shorter
 
 // The site of the picks service: the maker's own, or the one GLEANWISE_SERVICE_URL
 // names (a mirror, or a local service in tests). Never ends in "/".
@@ -26,12 +31,23 @@ QNetworkRequest WebRequest(const QUrl& address);
 
 // The body of the answer to a GET of the address, or empty on any failure:
 // no http or https address, a network or HTTP error, a redirect from https to
-// http, 30 s without data, or a body over maxBytes.
+// http, 30 s without data, a transfer still running at the deadline, or a body
+// over maxBytes.
 QByteArray FetchUrl(const QUrl& address, qint64 maxBytes = kMaxAnswerBytes);
 
 // Asks the service for the current pick and stores its answer (and the pick's
-// picture when none is stored). True when a complete answer was stored.
+// picture when none is stored) under their pending names. True when a complete
+// answer was stored.
 bool QueryPicks();
+
+// A fetched answer and picture wait under these names until the answer has been
+// checked against the marks; only then do they take their real names, so a check
+// that is cut short never leaves an answer behind that was not checked.
+QString PendingAnswerFile();
+QString PendingPictureFile();
+// Gives the pending answer (and a pending picture) their real names.
+void AcceptPendingAnswer();
+void DropPendingAnswer();
 
 QUrl QueryAddress();
 QUrl DownloadNoticeAddress(const QString& identifier);
@@ -41,10 +57,17 @@ QString OsName();
 QString CategoryList();
 QString DayList();
 
-bool IsPickDisabled();
-bool IsPickDownloaded();
+// Whether the pick or message of the answer file is marked in the marks file.
+bool IsPickDisabled(const QString& answerFile);
+bool IsPickDownloaded(const QString& answerFile);
+inline bool IsPickDisabled() {
+    return IsPickDisabled(gAnswerFile);
+}
+inline bool IsPickDownloaded() {
+    return IsPickDownloaded(gAnswerFile);
+}
 
-// Adds the stored offer's four lines to the recent file.
-void RecordOfferInRecentFile();
+// Adds the offer's four lines to the recent file.
+void RecordOfferInRecentFile(const QString& answerFile);
 
 }  // namespace gleanwise

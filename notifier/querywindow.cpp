@@ -22,26 +22,30 @@ void Form1::Timer1Tick() {
     const bool wasRunning = Timer1.isActive();
     Timer1.stop();
 
+    // The answer waits under its pending name until it has passed the marks check
+    // (and, for an offer, has been recorded), so a check cut short leaves none.
+    const QString answer = PendingAnswerFile();
     bool ok = IsConnected() && QueryPicks();
-    if (ok) {
-        if (IsPickDisabled() || IsPickDownloaded()) {
-            DeleteQuietly(gAnswerFile);
-            DeleteQuietly(gPictureFile);
-            ++iRejected;
-            if (iRejected > 2) close();
-            ok = false;
-        }
-    } else {
+    if (ok && (IsPickDisabled(answer) || IsPickDownloaded(answer))) {
+        DropPendingAnswer();
+        DeleteQuietly(gPictureFile);
+        ++iRejected;
+        if (iRejected > 2) close();
+        ok = false;
+    }
+    if (!ok) {
+        DropPendingAnswer();
         DeleteQuietly(gAnswerFile);
     }
 
     if (ok) {
         // An offer is recorded as soon as it is fetched, before the user sees it.
-        if (ReadKeyValue(gAnswerFile, QStringLiteral("Type")) == u"DOWNLOAD") {
-            RecordOfferInRecentFile();
+        if (ReadKeyValue(answer, QStringLiteral("Type")) == u"DOWNLOAD") {
+            RecordOfferInRecentFile(answer);
             Settings().setValue(QStringLiteral("TEMP"), QStringLiteral("TMLRealised"),
                                 QStringLiteral("0"));
         }
+        AcceptPendingAnswer();
         close();
     }
     if (!closed_ && wasRunning) Timer1.start();

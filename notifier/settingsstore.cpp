@@ -30,4 +30,10 @@ void SettingsStore::setValue(const QString& section, const QString& key, const Q
     settings.sync();
 }
 
+void SettingsStore::remove(const QString& section, const QString& key) {
+    QSettings settings(iniPath_, QSettings::IniFormat);
+    settings.remove(fullKey(settings, section, key));
+    settings.sync();
+}
+
 }  // namespace gleanwise

@@ -15,6 +15,7 @@ class SettingsStore {
     QString value(const QString& section, const QString& key,
                   const QString& fallback = QString()) const;
     void setValue(const QString& section, const QString& key, const QString& value);
+    void remove(const QString& section, const QString& key);
 
     const QString& path() const { return iniPath_; }
 

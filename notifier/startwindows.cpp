@@ -1,14 +1,35 @@
 #include "startwindows.h"
 
-#include <cstdio>
+#include "offerwindows.h"
+#include "recentwindow.h"
+#include "settingswindow.h"
+#include "windowlook.h"
 
 namespace gleanwise {
 
-// The offer, message, recent-games and settings windows are not built yet.
 bool ShowStartWindow(StartWindow window) {
-    std::fprintf(stderr, "gleanwise: window %d is not available in this build\n",
-                 static_cast<int>(window));
-    return false;
+    ApplyNotifierLook();
+    QDialog* shown = nullptr;
+    switch (window) {
+        case StartWindow::DownloadInfo:
+            shown = new frmDownloadInfo;
+            break;
+        case StartWindow::MessageInfo:
+            shown = new frmMessageInfo;
+            break;
+        case StartWindow::Recent:
+            shown = new frmRecent;
+            break;
+        case StartWindow::Settings:
+            shown = new frmSettings;
+            break;
+        case StartWindow::None:
+        case StartWindow::Query:
+            return false;
+    }
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->show();
+    return true;
 }
 
 }  // namespace gleanwise

@@ -1,6 +1,8 @@
 #include "picks_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 PicksServer::PicksServer() {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -36,13 +38,28 @@ void PicksServer::serve(QTcpSocket* socket) {
     const QString path = QString::fromLatin1(
         target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')));
     const Reply reply = replies_.value(path, Reply{404, "not here"});
-    const qint64 promised = reply.stall ? reply.body.size() + 100000 : reply.body.size();
+    const bool endless = reply.stall || reply.dripIntervalMs > 0;
+    const qint64 promised = endless ? reply.body.size() + 100000 : reply.body.size();
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                   (reply.status == 200 ? " OK" : " Failed") +
                   "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                   QByteArray::number(promised) + "\r\nConnection: close\r\n\r\n");
+    if (reply.dripIntervalMs > 0) {
+        drip(socket, reply.body, reply.dripIntervalMs);
+        return;
+    }
     socket->write(reply.body);
     if (!reply.stall) socket->disconnectFromHost();
+}
+
+void PicksServer::drip(QTcpSocket* socket, const QByteArray& body, int intervalMs) {
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, body, sent] {
+        socket->write(body.mid(*sent % body.size(), 1));
+        ++*sent;
+    });
+    timer->start(intervalMs);
 }
 
 QByteArray tinyGif() {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 // A small stand-in for the picks service: an HTTP/1.1 server on 127.0.0.1 that
 // answers each path from a canned reply and records every request line.
 class PicksServer {
@@ -15,6 +17,9 @@ class PicksServer {
         // When set, the headers promise more than the body holds and the
         // connection stays open: a transfer that never completes.
         bool stall = false;
+        // When above 0, the body goes out one byte at a time at this interval:
+        // never idle for long, yet never done.
+        int dripIntervalMs = 0;
     };
 
     PicksServer();
@@ -27,7 +32,8 @@ class PicksServer {
     QStringList requestLinesFor(const QString& path) const;
 
   private:
-    void serve(class QTcpSocket* socket);
+    void serve(QTcpSocket* socket);
+    static void drip(QTcpSocket* socket, const QByteArray& body, int intervalMs);
 
     QTcpServer server_;
     QHash<QString, Reply> replies_;

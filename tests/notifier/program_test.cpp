@@ -1,7 +1,11 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
@@ -27,6 +31,21 @@ int runProgram(const QStringList& arguments, const QProcessEnvironment& environm
         return -2;
     }
     return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+}
+
+// Runs the real program until the condition holds, then kills it as a shutdown
+// or a crash would. False when the condition never came true.
+bool runProgramUntil(const QStringList& arguments, const QProcessEnvironment& environment,
+                     const std::function<bool()>& condition) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(GLEANWISE_BINARY), arguments);
+    if (!program.waitForStarted()) return false;
+    const bool reached = QTest::qWaitFor(condition, 30000);
+    program.kill();
+    program.waitForFinished();
+    return reached;
 }
 
 // A scheduled start from a timer or cron job: no display, no graphical session.
@@ -72,6 +91,77 @@ TEST_F(NotifierTest, ScheduledStartWithoutADisplayStoresTheAnswer) {
 
 TEST_F(NotifierTest, WindowStartWithoutADisplayEndsCleanly) {
     EXPECT_EQ(runProgram({QStringLiteral("/r")}, noDisplayEnvironment()), 1);
+}
+
+TEST_F(NotifierTest, CheckKilledDuringThePictureLeavesNoAnswer) {
+    service.answer(QStringLiteral("/gw/query.php"), offerAnswer());
+    service.answer(QStringLiteral("/img/pick.gif"), PicksServer::Reply{200, "GIF8", true});
+
+    ASSERT_TRUE(runProgramUntil({QStringLiteral("/h")}, noDisplayEnvironment(), [this] {
+        return !service.requestLinesFor(QStringLiteral("/img/pick.gif")).isEmpty();
+    }));
+
+    // The next start queries again, and its check sees the marks.
+    EXPECT_FALSE(FileExists(gAnswerFile));
+    EXPECT_FALSE(FileExists(gPictureFile));
+    EXPECT_FALSE(FileExists(gRecentFile));
+}
+
+// A pick that cannot be shown leaves the day's showing for a later start.
+TEST_F(NotifierTest, StartWithoutAReachableDisplayKeepsTheDaysShowing) {
+    setSetting(QStringLiteral("Global"), QStringLiteral("ID"), QStringLiteral("42"));
+    for (const QString& day : WeekdayNames())
+        setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + day, QStringLiteral("1"));
+    writeFile(gAnswerFile, offerAnswer());
+    const struct {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+    } cases[] = {{nullptr, nullptr, nullptr},
+                 {":987", nullptr, nullptr},
+                 {":987", nullptr, "xcb"},
+                 {"unix:988.0", "gone-0", nullptr},
+                 {nullptr, "gone-0", "wayland"}};
+    for (const auto& c : cases) {
+        setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"),
+                   QStringLiteral("Jan-1-2000"));
+        QProcessEnvironment environment = noDisplayEnvironment();
+        if (c.display) environment.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        if (c.wayland)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(c.wayland));
+        if (c.platform)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(c.platform));
+
+        EXPECT_EQ(runProgram({QStringLiteral("/h")}, environment), 1) << c.display;
+        EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Jan-1-2000");
+        EXPECT_TRUE(FileExists(gAnswerFile));
+    }
+
+    // A server that takes the connection but is no display server: the platform
+    // plugin gives up inside Qt, and the program still ends with its message.
+    QTcpServer notADisplay;
+    int number = 100;
+    while (number < 200 && !notADisplay.listen(QHostAddress::LocalHost, 6000 + number)) ++number;
+    ASSERT_TRUE(notADisplay.isListening());
+    QObject::connect(&notADisplay, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = notADisplay.nextPendingConnection()) {
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    QProcessEnvironment hangingUp = noDisplayEnvironment();
+    hangingUp.insert(QStringLiteral("DISPLAY"), QStringLiteral("127.0.0.1:%1").arg(number));
+    hangingUp.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_EQ(runProgram({QStringLiteral("/h")}, hangingUp), 1);
+    EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Jan-1-2000");
+
+    // With a display, the window takes the day's showing once it is up.
+    QProcessEnvironment environment = noDisplayEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    EXPECT_TRUE(runProgramUntil({QStringLiteral("/h")}, environment, [this] {
+        return setting(QStringLiteral("Temp"), QStringLiteral("LastShow")) != u"Jan-1-2000";
+    }));
+    EXPECT_TRUE(FileExists(gAnswerFile));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 
@@ -219,6 +220,34 @@ TEST_F(QueryTest, ServiceAddressComesFromTheEnvironment) {
         qputenv("GLEANWISE_SERVICE_URL", unusable);
         EXPECT_TRUE(ServiceBaseUrl().startsWith(u"https://")) << unusable;
     }
+}
+
+TEST_F(QueryTest, TrickleOfAnAnswerEndsAtTheDeadline) {
+    gFetchDeadlineMs = 600;
+    service.answer(QStringLiteral("/gw/query.php"),
+                   PicksServer::Reply{200, offerAnswer(), false, 50});
+    QElapsedTimer clock;
+    clock.start();
+    query.Timer1Tick();
+    gFetchDeadlineMs = kFetchDeadlineMs;
+
+    EXPECT_LT(clock.elapsed(), 20000);  // the idle timeout alone would never end it
+    EXPECT_FALSE(query.isClosed());
+    EXPECT_FALSE(FileExists(gAnswerFile));
+    EXPECT_FALSE(FileExists(PendingAnswerFile()));
+}
+
+TEST_F(QueryTest, RefusedPickNeverTakesTheAnswersName) {
+    writeFile(gMarksFile, "G77=Disabl");  // cut short: the next mark must still count
+    AppendLine(QStringLiteral("G77=Disabled"), gMarksFile);
+    service.answer(QStringLiteral("/gw/query.php"), offerAnswer());
+    query.Timer1Tick();
+
+    EXPECT_EQ(query.rejectedAnswers(), 1);
+    for (const QString& file :
+         {gAnswerFile, gPictureFile, PendingAnswerFile(), PendingPictureFile()})
+        EXPECT_FALSE(FileExists(file)) << file.toStdString();
+    EXPECT_FALSE(FileExists(gRecentFile));
 }
 
 }  // namespace

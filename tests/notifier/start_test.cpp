@@ -1,5 +1,6 @@
 #include <QRegularExpression>
 
+#include "display.h"
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
 
@@ -148,13 +149,43 @@ TEST_F(NotifierTest, FilesLiveInTheUsersOwnFolders) {
     EXPECT_EQ(gMarksFile, folder(QStringLiteral("state/gleanwise/glenoxlg.ini")));
     EXPECT_EQ(gRecentFile, folder(QStringLiteral("state/gleanwise/glenoxrc.ini")));
     EXPECT_EQ(gAffiliateFile, folder(QStringLiteral("config/gleanwise/glenox.ini")));
-    EXPECT_EQ(gSettingsFile, folder(QStringLiteral("config/Gleanwise/Gleanwise.conf")));
+    EXPECT_EQ(gSettingsFile, folder(QStringLiteral("config/gleanwise/Gleanwise.conf")));
 
     qunsetenv("XDG_CACHE_HOME");
     qunsetenv("XDG_STATE_HOME");
     WorkOutPaths();
     EXPECT_EQ(gAnswerFile, folder(QStringLiteral(".cache/gleanwise/glenox.tmp")));
     EXPECT_EQ(gMarksFile, folder(QStringLiteral(".local/state/gleanwise/glenoxlg.ini")));
+}
+
+TEST_F(NotifierTest, SettingsAndAffiliateShareOneFolder) {
+    EXPECT_EQ(QFileInfo(gSettingsFile).absolutePath(), QFileInfo(gAffiliateFile).absolutePath());
+    EXPECT_EQ(QFileInfo(gSettingsFile).absolutePath(), folder(QStringLiteral("config/gleanwise")));
+
+    // Settings of an earlier release move over once; settings in the new place win.
+    const QString earlier = folder(QStringLiteral("config/Gleanwise/Gleanwise.conf"));
+    writeFile(earlier, "[Categories]\n101=0\n");
+    WorkOutPaths();
+    EXPECT_EQ(setting(QStringLiteral("Categories"), QStringLiteral("101")), u"0");
+    EXPECT_FALSE(FileExists(earlier));
+    writeFile(earlier, "[Categories]\n101=1\n");
+    WorkOutPaths();
+    EXPECT_EQ(setting(QStringLiteral("Categories"), QStringLiteral("101")), u"0");
+}
+
+TEST(DisplayNames, XServerAddresses) {
+    const struct {
+        const char* display;
+        const char* address;
+    } cases[] = {{":0", "/tmp/.X11-unix/X0"},
+                 {":12.1", "/tmp/.X11-unix/X12"},
+                 {"unix:3", "/tmp/.X11-unix/X3"},
+                 {"localhost:10.0", "localhost:6010"},
+                 {"", ""},
+                 {"wayland-0", ""},
+                 {":0;rm -rf", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(XServerAddress(QLatin1String(c.display)), QLatin1String(c.address)) << c.display;
 }
 
 }  // namespace

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // the tests close windows of their own
     return RUN_ALL_TESTS();
 }
