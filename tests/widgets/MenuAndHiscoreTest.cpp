@@ -34,7 +34,9 @@ class MenuTest : public ::testing::Test {
         for (MeClsMenu* menu : {&main, &options}) {
             menu->Init(nullptr, 0, screen, &bg, &bar, &letters, &check, &slider, nullptr, nullptr);
         }
-        SetMenuServices({[this] { ++restores; }, nullptr});
+        MenuServices services;
+        services.restoreAllSurfaces = [this] { ++restores; };
+        SetMenuServices(services);
     }
     void TearDown() override { SetMenuServices({}); }
 
