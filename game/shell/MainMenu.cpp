@@ -39,16 +39,9 @@ std::string UpperCase(std::string text) {
 }
 
 void EnterLevelPassword() {
-    const std::string typed =
-        UpperCase(EnterText(".\\data\\images\\msg_pasenter.bmp", kPasswordLength));
-    if (typed.empty()) return;
-    // Upwards, so the lowest round with this password wins.
-    for (int16_t round = 1; round <= kPasswordRounds; ++round) {
-        if (typed == LevelPassword(PasswordSeed, round)) {
-            Game().OneGame(round);
-            return;
-        }
-    }
+    const int16_t round =
+        PasswordRound(EnterText(".\\data\\images\\msg_pasenter.bmp", kPasswordLength));
+    if (round != 0) Game().OneGame(round);
 }
 
 // True when the player confirmed leaving; the farewell picture has then been shown.
@@ -87,6 +80,16 @@ void MainMenuLoop() {
             }
         }
     }
+}
+
+int16_t PasswordRound(const std::string& typed) {
+    const std::string password = UpperCase(typed);
+    if (password.empty()) return 0;
+    // Upwards, so the lowest round with this password wins.
+    for (int16_t round = 1; round <= kPasswordRounds; ++round) {
+        if (password == LevelPassword(PasswordSeed, round)) return round;
+    }
+    return 0;
 }
 
 std::string LevelPassword(const std::string& seed, int16_t round) {

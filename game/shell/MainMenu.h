@@ -23,5 +23,7 @@ extern const int32_t PasswordAddend;
 extern const std::string PasswordLetters;
 // The password of `round`, made from `seed`.
 std::string LevelPassword(const std::string& seed, int16_t round);
+// The lowest round from 1 to 200 whose password is `typed` (in any case); 0 for none.
+int16_t PasswordRound(const std::string& typed);
 
 }  // namespace tunnex
