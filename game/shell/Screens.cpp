@@ -137,10 +137,10 @@ std::string EnterText(const std::string& picture, int16_t maxLength) {
     LibraryClsBitmap ok = LoadButton(".\\data\\images\\msg_ok.bmp");
     std::string text;
     InputState input;
+    dialog.Draw(Screen(), kCx, kCy);
+    ok.Draw(Screen(), kCx, kButtonY, 1, 1);
+    ClearClick();
     for (;;) {
-        dialog.Draw(Screen(), kCx, kCy);
-        ok.Draw(Screen(), kCx, kButtonY, 1, 1);
-        ClearClick();
         bool textChanged = true;
         for (;;) {
             if (textChanged) {
@@ -169,6 +169,8 @@ std::string EnterText(const std::string& picture, int16_t maxLength) {
             if (TakeClick(x, y) && InButton(x, y, kCx)) return text;
             if (input.fRestored) break;
         }
+        dialog.Draw(Screen(), kCx, kCy);
+        ok.Draw(Screen(), kCx, kButtonY, 1, 1);
     }
 }
 
