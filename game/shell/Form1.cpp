@@ -5,6 +5,7 @@
 #include "MeClsMenu.h"
 #include "MeDebug.h"
 #include "MeDirectX.h"
+#include "Options.h"
 #include "clsGlobals.h"
 
 namespace tunnex {
@@ -94,7 +95,7 @@ WindowEvents Form1::Events() {
     return events;
 }
 
-int RunTunnex(bool fullscreen) {
+bool StartTunnex(Form1& form, bool fullscreen) {
     ResetProgramVariables();
     GameWindowOptions options;
     options.caption = "Tunnex";
@@ -102,16 +103,31 @@ int RunTunnex(bool fullscreen) {
     // A window that cannot be opened here is tried again and reported by the
     // display set-up, so the player sees why the game cannot start.
     OpenGameWindow(options);
-    Form1 form;
     SetWindowEvents(form.Events());
-    SetMenuServices({RestoreAllSurfaces, PlaySound});
-    const bool ready = form.Load();
-    if (ready) form.RunTimer();
-    // The window unloads only after every loop has left, never inside a yield.
+    MenuServices services;
+    services.restoreAllSurfaces = RestoreAllSurfaces;
+    services.playSound = PlaySound;
+    services.quitRequested = [] { return fQuit; };
+    services.applyMenuOptions = [] {
+        if (gGlobals) ApplyMenuOptions(*gGlobals);
+    };
+    SetMenuServices(std::move(services));
+    return form.Load();
+}
+
+void EndTunnex(Form1& form) {
     form.Unload();
     SetWindowEvents(WindowEvents{});
     SetMenuServices(MenuServices{});
     CloseGameWindow();
+}
+
+int RunTunnex(bool fullscreen) {
+    Form1 form;
+    const bool ready = StartTunnex(form, fullscreen);
+    if (ready) form.RunTimer();
+    // The window unloads only after every loop has left, never inside a yield.
+    EndTunnex(form);
     return ready ? 0 : 1;
 }
 

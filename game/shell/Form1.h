@@ -36,6 +36,12 @@ class Form1 {
 // Creates the shared state and sets it up; true when every required part is ready.
 bool InitGame(Form1& form);
 
+// Opens the window, connects its events and the menus to the shell and loads the
+// game; true when it is ready to run.
+bool StartTunnex(Form1& form, bool fullscreen);
+// Unloads the window and closes it.
+void EndTunnex(Form1& form);
+
 // Opens the window and runs the game until the window is closed. Returns the
 // exit status: 0 after a normal end, 1 when start-up failed.
 int RunTunnex(bool fullscreen);

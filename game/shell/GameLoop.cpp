@@ -6,6 +6,8 @@ namespace tunnex {
 
 // Placeholders until the playfield is built.
 void RedrawGameScreen() {}
-bool SpriteInRect(int16_t, int16_t, const Rect&) { return false; }
+bool SpriteInRect(int16_t, int16_t, const Rect&) {
+    return false;
+}
 
 }  // namespace tunnex

@@ -16,9 +16,14 @@ void MainMenuLoop();
 // are traced, never shown.
 void PlayMusic(const MusicSegmentRef& segment);
 
-// The seed word that every round's password is made from.
+// What every round's password is made from: a seed word of six capitals, a
+// seven-digit number and one capital letter for each decimal digit 0 to 9.
 extern const std::string PasswordSeed;
+extern const int32_t PasswordAddend;
+extern const std::string PasswordLetters;
 // The password of `round`, made from `seed`.
 std::string LevelPassword(const std::string& seed, int16_t round);
+// The lowest round from 1 to 200 whose password is `typed` (in any case); 0 for none.
+int16_t PasswordRound(const std::string& typed);
 
 }  // namespace tunnex

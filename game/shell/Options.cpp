@@ -1,11 +1,14 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
+#include "AtomicFile.h"
 #include "GameMath.h"
+#include "MainMenu.h"
 #include "ProgramPaths.h"
 #include "clsGlobals.h"
 
@@ -54,6 +57,25 @@ std::optional<int16_t> ReadOptionNumber(std::string_view value) {
     return static_cast<int16_t>(*number);
 }
 
+constexpr int16_t kSlowestSpeed = 1;
+constexpr int16_t kFastestSpeed = 5;
+
+// What the options file holds as far as this run knows: read by LoadOptions and
+// replaced by every write, so the file is written only when its content changes.
+struct KnownFile {
+    std::string path;
+    bool exists = false;
+    std::string content;
+};
+KnownFile& OptionsOnDisk() {
+    static KnownFile known;
+    return known;
+}
+
+std::string OptionsPath() {
+    return WritablePath("\\tunnex.ini");
+}
+
 }  // namespace
 
 void ReadOptionsText(std::string_view text, clsGlobals& g) {
@@ -74,15 +96,50 @@ void ReadOptionsText(std::string_view text, clsGlobals& g) {
         if (!value) return;  // a bad value ends the reading
         if (flag != nullptr) *flag = *value != 0;
         if (number != nullptr) *number = *value;
+        if (number == &g.iGameSpeedUser)
+            g.iGameSpeedUser = std::clamp(g.iGameSpeedUser, kSlowestSpeed, kFastestSpeed);
     }
 }
 
 void LoadOptions(clsGlobals& globals) {
-    std::ifstream file(WritablePath("\\tunnex.ini"), std::ios::binary);
+    KnownFile& known = OptionsOnDisk();
+    known = KnownFile{OptionsPath(), false, {}};
+    std::ifstream file(known.path, std::ios::binary);
     if (!file) return;
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    ReadOptionsText(text, globals);
+    known.content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    known.exists = !file.bad();
+    ReadOptionsText(known.content, globals);
+}
+
+std::string OptionsText(const clsGlobals& g) {
+    auto flag = [](bool on) { return on ? "1" : "0"; };
+    return std::string("Sound=") + flag(g.fPlaySound) + "\r\nMusic=" + flag(g.fPlayMusic) +
+           "\r\nJoystick=" + flag(g.fJoystick) +
+           "\r\nGameSpeed=" + std::to_string(g.iGameSpeedUser) +
+           "\r\nMusicPort=" + std::to_string(g.iMusicPort) + "\r\n";
+}
+
+void SaveOptions(const clsGlobals& globals) {
+    KnownFile& known = OptionsOnDisk();
+    const std::string path = OptionsPath();
+    std::string text = OptionsText(globals);
+    if (known.path == path && known.exists && known.content == text) return;
+    if (!ReplaceFileAtomically(path, text)) return;
+    known = KnownFile{path, true, std::move(text)};
+}
+
+void ApplyMenuOptions(clsGlobals& g) {
+    const bool musicWasOn = g.fPlayMusic;
+    g.fPlaySound = g.gMenuMain.GetCheckerState(101);
+    g.fPlayMusic = g.gMenuMain.GetCheckerState(102);
+    g.fJoystick = g.gMenuMain.GetCheckerState(201);
+    g.iGameSpeedUser = g.gMenuMain.GetSliderState(301);
+    if (!g.fPlayMusic) {
+        if (g.objDM) g.objDM->Stop();
+    } else if (!musicWasOn) {
+        PlayMusic(g.segMusic);
+    }
+    SaveOptions(g);
 }
 
 }  // namespace tunnex

@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <limits>
+#include <random>
 
+#include "AtomicFile.h"
 #include "GameMath.h"
 
 namespace tunnex {
@@ -16,7 +18,31 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
+// The game's random source for the filler: never seeded, so every run draws the
+// same sequence.
+std::minstd_rand& FillerSource() {
+    static std::minstd_rand source;
+    return source;
+}
+
+int DrawBetween(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(FillerSource());
+}
+
 }  // namespace
+
+std::string MeClsHiscore::EncodeScores(std::string_view plain) {
+    std::string stored;
+    stored.reserve(plain.size() * (kMaxFillers / 2 + 2));
+    for (char c : plain) {
+        stored.push_back(static_cast<char>(static_cast<unsigned char>(c) + kScrambleOffset));
+        const int fillers = DrawBetween(0, kMaxFillers);
+        stored.push_back(static_cast<char>(kCountBase + fillers));
+        for (int i = 0; i < fillers; ++i)
+            stored.push_back(static_cast<char>(DrawBetween(kFillerLow, kFillerHigh)));
+    }
+    return stored;
+}
 
 std::string MeClsHiscore::DecodeScores(std::string_view stored) {
     std::string plain;
@@ -52,6 +78,35 @@ void MeClsHiscore::Load(const std::string& filename) {
         if (!score) break;  // a score that is no number ends the reading; its name goes too
         mNames.push_back(LowerCase(record.substr(0, equals)));
         mScores.push_back(*score);
+    }
+}
+
+void MeClsHiscore::Save() const {
+    std::string plain;
+    for (size_t i = 0; i < mNames.size(); ++i)
+        plain += mNames[i] + "=" + std::to_string(mScores[i]) + "&";
+    ReplaceFileAtomically(mPath, EncodeScores(plain) + "\r\n");
+}
+
+bool MeClsHiscore::Qualified(int32_t score, int16_t maxscores) const {
+    for (int i = 1; i <= Count(); ++i) {
+        if (i > maxscores) return false;
+        if (score > mScores[i - 1]) return true;
+    }
+    return mScores.empty();
+}
+
+void MeClsHiscore::AddHiscore(int32_t score, const std::string& name) {
+    for (size_t i = 0; i < mScores.size(); ++i) {
+        if (mScores[i] < score) {
+            mNames.insert(mNames.begin() + static_cast<std::ptrdiff_t>(i), name);
+            mScores.insert(mScores.begin() + static_cast<std::ptrdiff_t>(i), score);
+            return;
+        }
+    }
+    if (mScores.empty()) {
+        mNames.push_back(name);
+        mScores.push_back(score);
     }
 }
 

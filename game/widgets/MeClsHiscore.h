@@ -24,6 +24,15 @@ class MeClsHiscore {
     // damaged file keeps what could be read (nothing, for a missing file).
     void Load(const std::string& filename);
 
+    // Writes the whole table to the file given to Load, replacing it in one step;
+    // a failure keeps the file that was there and the table in memory.
+    void Save() const;
+
+    // Whether `score` beats one of the first `maxscores` entries (or the table is empty).
+    bool Qualified(int32_t score, int16_t maxscores) const;
+    // Inserts the entry before the first lower score; an empty table takes any entry.
+    void AddHiscore(int32_t score, const std::string& name);
+
     // The entry at `index` (from 1); false, leaving the outputs alone, beyond the end.
     bool GetHiscore(int16_t index, std::string& hName, int32_t& hValue) const;
 
@@ -32,6 +41,8 @@ class MeClsHiscore {
 
     // The plain line of a stored one; decoding stops at a damaged group.
     static std::string DecodeScores(std::string_view stored);
+    // The stored line of a plain one, with filler drawn from the game's random source.
+    static std::string EncodeScores(std::string_view plain);
 
   private:
     std::vector<std::string> mNames;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "GameMath.h"
+#include "KeyCodes.h"
 #include "MeDirectX.h"
 
 namespace tunnex {
@@ -17,6 +18,15 @@ MenuServices& Services() {
 int16_t Half(int32_t a, int32_t b) {
     return static_cast<int16_t>(RoundHalfEven((a + b) / 2.0));
 }
+
+bool IsDown(const KeyTable& keys, uint8_t key) {
+    return (keys[key] & kKeyDownBit) != 0;
+}
+
+// A key still held from before the menu opened does not act at once.
+constexpr int32_t kOpeningWaitMs = 400;
+// A held key acts five times a second.
+constexpr int32_t kKeyRepeatMs = 200;
 
 int32_t WidthOf(const LibraryClsBitmap* bmp) {
     return bmp != nullptr ? bmp->Width() : 0;
@@ -126,12 +136,17 @@ void MeClsMenu::SetActive(int16_t item) {
 
 bool MeClsMenu::ProcessMouseClick(float x, float y, bool fDblClick) {
     if (fRunning) {
+        bool hitAny = false;
         for (int item = 1; item <= ItemCount(); ++item) {
             const Rect r = GetItemRect(item);
             const bool hit = r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
-            // Choosing by double click arrives with the menu's own loop.
+            hitAny |= hit;
+            // On the border between two bars both are hit: the lower one ends highlighted.
             if (hit && !fDblClick) SetActive(static_cast<int16_t>(item));
         }
+        // A double click chooses the highlighted item once, even on a border that
+        // touches two bars (twice would toggle a checker back or reopen a submenu).
+        if (hitAny && fDblClick) SelectItem();
         return true;
     }
     bool answer = false;
@@ -140,6 +155,117 @@ bool MeClsMenu::ProcessMouseClick(float x, float y, bool fDblClick) {
             answer = mSubmenus[item]->ProcessMouseClick(x, y, fDblClick);
     }
     return answer;
+}
+
+std::string MeClsMenu::Go() {
+    fRunning = true;
+    mActive = 1;
+    DrawMenu(1);
+    fLoop = true;
+    WaitMs(kOpeningWaitMs);
+    while (fLoop) {
+        DoEvents();
+        if (Services().quitRequested && Services().quitRequested()) {
+            fRunning = false;
+            return std::string();
+        }
+        PollKeyboard();
+        if (fKeyHandled) WaitMs(kKeyRepeatMs);
+    }
+    fRunning = false;
+    if (mActive <= 0 || mActive > ItemCount()) return std::string();
+    return ItemText(mActive);
+}
+
+void MeClsMenu::PollKeyboard() {
+    fKeyHandled = false;
+    if (!fAcquired) {
+        if (AcquireDevice(mDevice.get())) {
+            fAcquired = true;
+            // The screen may have been lost while the keyboard was away.
+            DrawMenu(mActive);
+        }
+        return;
+    }
+    if (!mDevice || mDevice->GetDeviceStateKeyboard(mKeys) != kOk) {
+        fAcquired = false;
+        return;
+    }
+    ProcessKeys(mKeys);
+    if (Services().applyMenuOptions) Services().applyMenuOptions();
+}
+
+void MeClsMenu::ProcessKeys(const KeyTable& keys) {
+    fKeyHandled = false;
+    if (IsDown(keys, kKeyEscape)) {
+        fLoop = false;
+        mActive = -1;
+        fKeyHandled = true;
+        return;
+    }
+    if (IsDown(keys, kKeyReturn)) {
+        fKeyHandled = true;
+        SelectItem();
+        return;
+    }
+    if (IsDown(keys, kKeyRight)) {
+        fKeyHandled = true;
+        if (ChangeSlider(+1)) return;
+    }
+    if (IsDown(keys, kKeyLeft)) {
+        fKeyHandled = true;
+        if (ChangeSlider(-1)) return;
+    }
+    const int16_t count = static_cast<int16_t>(ItemCount());
+    if (count == 0) return;
+    if (IsDown(keys, kKeyUp)) {
+        fKeyHandled = true;
+        SetActive(mActive <= 1 ? count : static_cast<int16_t>(mActive - 1));
+    }
+    if (IsDown(keys, kKeyDown)) {
+        fKeyHandled = true;
+        SetActive(mActive >= count ? 1 : static_cast<int16_t>(mActive + 1));
+    }
+}
+
+bool MeClsMenu::ChangeSlider(int16_t step) {
+    if (mActive < 1 || mActive > ItemCount() || mMenuTypes[mActive] != kMenuSlider) return false;
+    int16_t& level = mSliderStates[mActive];
+    if (step > 0) {
+        level = std::min<int16_t>(static_cast<int16_t>(level + 1), mSliderMaxRanges[mActive]);
+    } else if (--level <= 0) {
+        level = 1;
+    }
+    DrawItem(mActive, true);
+    return true;
+}
+
+void MeClsMenu::SelectItem() {
+    if (Services().playSound) Services().playSound(mBufSelect);
+    if (mActive < 1 || mActive > ItemCount()) return;
+    MeClsMenu* submenu = mSubmenus[mActive];
+    if (submenu == nullptr) {
+        switch (mMenuTypes[mActive]) {
+            case kMenuChecker:
+                mCheckerStates[mActive] = !mCheckerStates[mActive];
+                DrawItem(mActive, true);
+                return;
+            case kMenuSlider:
+                return;
+            default:
+                fLoop = false;
+                if (mExiters[mActive - 1]) mActive = -1;
+                return;
+        }
+    }
+    fRunning = false;
+    const std::string answer = submenu->Go();
+    fRunning = true;
+    if (answer.empty()) {
+        DrawMenu(mActive);
+    } else {
+        fLoop = false;
+    }
 }
 
 bool MeClsMenu::GetCheckerState(int16_t id) const {

@@ -18,6 +18,8 @@ namespace tunnex {
 struct MenuServices {
     std::function<void()> restoreAllSurfaces;              // before every full drawing
     std::function<void(const SoundBufferRef&)> playSound;  // honours the Sound option
+    std::function<bool()> quitRequested;                   // the window is closing
+    std::function<void()> applyMenuOptions;                // after every processed poll
 };
 void SetMenuServices(MenuServices services);
 
@@ -39,6 +41,10 @@ class MeClsMenu {
               LibraryClsBitmap* bmpBg, LibraryClsBitmap* bmpBar, LibraryClsBitmap* bmpLetters,
               LibraryClsBitmap* bmpCheck, LibraryClsBitmap* bmpSlider, SoundBufferRef bufMove,
               SoundBufferRef bufSelect);
+
+    // Runs the menu from item 1 until a choice: the chosen item's text, or the empty
+    // text after Escape, an exit item or a closing window.
+    std::string Go();
 
     // Draws the whole menu with item `active` highlighted (-1: the present one).
     void DrawMenu(int16_t active = -1);
@@ -65,6 +71,10 @@ class MeClsMenu {
   private:
     void DrawItem(int item, bool highlighted);
     void SetActive(int16_t item);
+    void SelectItem();
+    void ProcessKeys(const KeyTable& keys);
+    void PollKeyboard();
+    bool ChangeSlider(int16_t step);
     // True when this menu or one of its submenus has an item (not a submenu opener) with `id`.
     bool HoldsId(int16_t id) const;
 
@@ -89,6 +99,7 @@ class MeClsMenu {
     int16_t mActive = 0;
     bool fLoop = false;
     bool fKeyHandled = false;
+    KeyTable mKeys{};  // the last keyboard read
     SoundBufferRef mBufMove;
     SoundBufferRef mBufSelect;
 };

@@ -48,21 +48,29 @@ TEST(ErrorTexts, CoverWhatAPlayerCanMeet) {
     std::set<std::pair<int32_t, std::string>> have;
     for (const std::string& line : Lines())
         if (auto rec = ParseErrorRecord(line)) have.insert({rec->number, rec->tag});
-    const std::pair<int32_t, std::string> needed[] = {{kFileNotFound, "MCBSURF"},
-                                                      {kFail, "MCBSURF"},
-                                                      {kFileNotFound, "MCLSBMP.L"},
-                                                      {kFail, "MCLSBMP.L"},
-                                                      {kFileNotFound, "IOSND"},
-                                                      {kFail, "IOSND"},
-                                                      {101, "ISND2"},
-                                                      {kFail, "LASM"},
-                                                      {kFileNotFound, "LASM"},
-                                                      {kFail, "IDM"},
-                                                      {kFail, "ISCR"},
-                                                      {-2005532109, "CPS"},
-                                                      {kFail, "LCDX.I"}};
+    const std::pair<int32_t, std::string> needed[] = {
+        {101, "ISND2"},  {kFail, "LASM"},      {kFileNotFound, "LASM"}, {kFail, "IDM"},
+        {kFail, "ISCR"}, {-2005532109, "CPS"}, {kFail, "LCDX.I"}};
     for (const auto& n : needed)
         EXPECT_TRUE(have.count(n)) << "no text for " << n.first << " in " << n.second;
+}
+
+// A prepared text replaces the whole report, so a missing or damaged picture or
+// sound keeps its own report, which names the file's full path. The missing sound
+// device is told at every start.
+TEST(ErrorTexts, FileReportsKeepTheirPathAndNoSoundShowsEveryTime) {
+    bool noSoundSeen = false;
+    for (const std::string& line : Lines()) {
+        auto rec = ParseErrorRecord(line);
+        if (!rec) continue;
+        for (const char* tag : {"MCBSURF", "MCLSBMP.L", "IOSND"})
+            EXPECT_NE(rec->tag, tag) << "would hide the file's path: " << line;
+        if (rec->number == 101 && rec->tag == "ISND2") {
+            noSoundSeen = true;
+            EXPECT_NE(rec->repeat, 0) << line;
+        }
+    }
+    EXPECT_TRUE(noSoundSeen);
 }
 
 TEST(ErrorTexts, RecordParserFollowsTheFieldRules) {

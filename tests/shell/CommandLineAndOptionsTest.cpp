@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,7 +101,9 @@ TEST(OptionsFile, ReadsKeysValuesAndStopsAtABadValue) {
         {"Sound=0,Music=0\r\n", {false, false, false, 3, -1}},
         {"  \"Sound=0\"\nGameSpeed=1\n", {false, true, false, 1, -1}},
         {"Sound=0\r\nSound=1\r\n", defaults},  // a later entry wins
-        {"Other=zz\r\n\r\nnoequals\r\nGameSpeed=9\r\n", {true, true, false, 9, -1}},
+        {"Other=zz\r\n\r\nnoequals\r\nGameSpeed=9\r\n", {true, true, false, 5, -1}},
+        {"GameSpeed=0\r\n", {true, true, false, 1, -1}},  // the frame period stays positive
+        {"GameSpeed=-7\r\nMusicPort=-7\r\n", {true, true, false, 1, -7}},
         {"Music=0\r\nGameSpeed=40000\r\nSound=0\r\n", {true, false, false, 3, -1}},
         {"MusicPort=\r\nSound=0\r\n", defaults},  // an empty value ends the reading
     };
@@ -114,6 +120,38 @@ TEST(OptionsFile, LoadsFromTheProgramFolder) {
     LoadOptions(g);
     EXPECT_FALSE(g.fPlayMusic);
     EXPECT_EQ(g.iGameSpeedUser, 5);
+}
+
+TEST(OptionsFile, IsWrittenOnlyWhenItsContentChangesAndNeverHalfway) {
+    testfiles::TempFolder folder;
+    SetProgramFolder(folder.path().string());
+    const std::filesystem::path ini = folder.path() / "tunnex.ini";
+    auto content = [&] {
+        std::ifstream in(ini, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::ofstream(ini) << "music=0\r\n";
+    clsGlobals g;
+    LoadOptions(g);
+    SaveOptions(g);  // whatever the file held, it now holds the five lines
+    const std::string five = "Sound=1\r\nMusic=0\r\nJoystick=0\r\nGameSpeed=3\r\nMusicPort=-1\r\n";
+    EXPECT_EQ(content(), five);
+    EXPECT_EQ(OptionsText(g), five);
+
+    // The same values again: the file is left alone (not even replaced by itself).
+    const auto written = std::filesystem::last_write_time(ini);
+    std::filesystem::last_write_time(ini, written - std::chrono::hours(1));
+    SaveOptions(g);
+    EXPECT_EQ(std::filesystem::last_write_time(ini), written - std::chrono::hours(1));
+
+    // A file that cannot be written beside the old one: the old one stays whole.
+    std::filesystem::create_directory(folder.path() / "tunnex.ini.new");
+    g.iGameSpeedUser = 5;
+    SaveOptions(g);
+    EXPECT_EQ(content(), five);
+    std::filesystem::remove(folder.path() / "tunnex.ini.new");
+    SaveOptions(g);
+    EXPECT_NE(content().find("GameSpeed=5\r\n"), std::string::npos);
 }
 
 TEST(WaitingClick, IsTakenOnceAndNewerReplacesOlder) {

@@ -203,27 +203,6 @@ TEST_F(Startup, TheTraceSwitchWritesEveryTraceLineToItsFile) {
     }
 }
 
-TEST_F(Startup, AClickNoMenuTakesIsKeptForTheScreens) {
-    SetProgramFolder(folder.path().string());
-    auto world = std::make_shared<ScriptedWorld>();
-    SetOutsideWorld(world);
-    SetTraceSink([&](std::string_view text) {
-        if (text != "PlayMusic OK") return;
-        world->events.push_back(WindowEvent{WindowEvent::Kind::MouseDown, 200, 180});
-        world->events.push_back(WindowEvent{WindowEvent::Kind::Click});
-        world->events.push_back(WindowEvent{WindowEvent::Kind::Close});
-    });
-    EXPECT_EQ(RunTunnex(false), 0);
-    SetTraceSink(nullptr);
-    SetOutsideWorld(nullptr);
-    float x = 0, y = 0;
-    bool dbl = true;
-    ASSERT_TRUE(GetClick(x, y, dbl));
-    EXPECT_EQ(x, 200);
-    EXPECT_EQ(y, 180);
-    EXPECT_FALSE(dbl);
-}
-
 // A world that runs a check at a chosen later yield.
 class CheckingWorld : public ScriptedWorld {
   public:

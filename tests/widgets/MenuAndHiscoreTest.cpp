@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Fakes.h"
 #include "MeClsHiscore.h"
@@ -34,7 +40,9 @@ class MenuTest : public ::testing::Test {
         for (MeClsMenu* menu : {&main, &options}) {
             menu->Init(nullptr, 0, screen, &bg, &bar, &letters, &check, &slider, nullptr, nullptr);
         }
-        SetMenuServices({[this] { ++restores; }, nullptr});
+        MenuServices services;
+        services.restoreAllSurfaces = [this] { ++restores; };
+        SetMenuServices(services);
     }
     void TearDown() override { SetMenuServices({}); }
 
@@ -181,6 +189,111 @@ TEST(Hiscore, AMissingOrDamagedFileKeepsWhatCouldBeRead) {
         table.Load(file.string());
         EXPECT_EQ(table.Count(), c.entries);
     }
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+std::vector<std::pair<std::string, int32_t>> Entries(const MeClsHiscore& table) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    std::string name;
+    int32_t score = 0;
+    for (int16_t i = 1; table.GetHiscore(i, name, score); ++i) out.emplace_back(name, score);
+    return out;
+}
+
+// A table read from a file, names "a", "b", ... in the order given (AddHiscore
+// alone could not build one with a lower score after a higher one).
+MeClsHiscore TableOf(const std::vector<int32_t>& scores) {
+    testfiles::TempFolder folder;
+    const auto file = folder.path() / "hiscore.dat";
+    std::string plain;
+    for (size_t i = 0; i < scores.size(); ++i)
+        plain += std::string(1, static_cast<char>('a' + i)) + "=" + std::to_string(scores[i]) + "&";
+    const std::string line = Scramble(plain, 1);
+    testfiles::WriteBytes(file, std::vector<uint8_t>(line.begin(), line.end()));
+    MeClsHiscore table;
+    table.Load(file.string());
+    return table;
+}
+
+TEST(Hiscore, EntriesKeepTheirPlaceAndQualifyOnlyByBeatingOne) {
+    MeClsHiscore empty;
+    EXPECT_TRUE(empty.Qualified(0, 9));
+    empty.AddHiscore(0, "ZERO");
+    EXPECT_EQ(Entries(empty), (std::vector<std::pair<std::string, int32_t>>{{"ZERO", 0}}));
+
+    MeClsHiscore four = TableOf({500, 300, 300, 100});
+    four.AddHiscore(300, "NEW");  // after both 300s, before 100
+    four.AddHiscore(100, "LOW");  // beats nothing: not added
+    EXPECT_EQ(Entries(four), (std::vector<std::pair<std::string, int32_t>>{
+                                 {"a", 500}, {"b", 300}, {"c", 300}, {"NEW", 300}, {"d", 100}}));
+    EXPECT_FALSE(four.Qualified(100, 9));
+    EXPECT_FALSE(four.Qualified(50, 9));  // fewer than 9 entries, yet beats none
+
+    MeClsHiscore ten = TableOf({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
+    EXPECT_TRUE(ten.Qualified(250, 9));   // beats the 9th, 200
+    EXPECT_FALSE(ten.Qualified(150, 9));  // beats only the 10th
+    ten.AddHiscore(250, "NINTH");
+    ASSERT_EQ(ten.Count(), 11);
+    std::string name;
+    int32_t score = 0;
+    ASSERT_TRUE(ten.GetHiscore(9, name, score));
+    EXPECT_EQ(name, "NINTH");
+    EXPECT_FALSE(ten.GetHiscore(12, name, score));
+}
+
+TEST(Hiscore, SavedTablesComeBackWhateverTheFillerInLowerCase) {
+    testfiles::TempFolder folder;
+    const std::string file = (folder.path() / "hiscore.dat").string();
+    MeClsHiscore table;
+    table.Load(file);  // no file yet: Save creates it
+    const std::vector<std::pair<std::string, int32_t>> entries = {
+        {"JOHN", 12340}, {"MARY ANN", 900}, {"Z", 900}, {"AB CD EF GH IJ", 0}};
+    for (const auto& [name, score] : entries) table.AddHiscore(score, name);
+    for (int round = 0; round < 3; ++round) {  // each save draws other filler
+        table.Save();
+        const auto bytes = ReadBytes(file);
+        ASSERT_GE(bytes.size(), 2u);
+        EXPECT_EQ(bytes[bytes.size() - 2], '\r');
+        EXPECT_EQ(bytes.back(), '\n');
+        for (size_t i = 0; i + 2 < bytes.size(); ++i) {
+            EXPECT_TRUE(bytes[i] != ',' && bytes[i] != '"' && bytes[i] != '\r' && bytes[i] != '\n')
+                << "stored code " << int(bytes[i]) << " at " << i;
+        }
+        MeClsHiscore loaded;
+        loaded.Load(file);
+        auto expected = Entries(table);
+        for (auto& [name, score] : expected)
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(Entries(loaded), expected);
+    }
+    // One entry A=10: five groups of 2 to 2 + the largest filler count characters.
+    const std::string stored = MeClsHiscore::EncodeScores("A=10&");
+    EXPECT_EQ(MeClsHiscore::DecodeScores(stored), "A=10&");
+    EXPECT_GE(stored.size(), 10u);
+    EXPECT_LE(stored.size(), 5u * (2 + kMaxFillers));
+}
+
+TEST(Hiscore, AFailedSaveKeepsTheTableThatWasThere) {
+    testfiles::TempFolder folder;
+    const std::string file = (folder.path() / "hiscore.dat").string();
+    MeClsHiscore table;
+    table.Load(file);
+    table.AddHiscore(500, "KEPT");
+    table.Save();
+    const auto before = ReadBytes(file);
+    // The new file cannot be written beside the old one.
+    std::filesystem::create_directory(file + ".new");
+    table.AddHiscore(900, "LOST");
+    table.Save();
+    EXPECT_EQ(ReadBytes(file), before);
+    MeClsHiscore nowhere;
+    nowhere.AddHiscore(1, "X");
+    nowhere.Save();  // never loaded: no file to write, nothing happens
 }
 
 }  // namespace
