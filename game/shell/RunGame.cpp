@@ -1,0 +1,7 @@
+#include "Form1.h"
+
+namespace tunnex {
+
+void Form1::RunGame() {}
+
+}  // namespace tunnex
