@@ -8,6 +8,8 @@
 #include "MeDebug.h"
 #include "Options.h"
 #include "ProgramPaths.h"
+#include "clsLevelMap.h"
+#include "clsStatusBar.h"
 
 namespace tunnex {
 
@@ -273,9 +275,9 @@ void RestoreAllSurfaces() {
         if (!restoreIfLost(g.*sheet.field)) return;
     }
     if (!g.LoadSurfaces()) return;
-    // The status bar's surface (gStatusBar.RestoreSurface) and, during a round, the
-    // playfield's map surfaces (gLevelMap.RestoreSurfaces) are restored here next,
-    // once the status bar and the playfield exist.
+    if (g.gStatusBar) g.gStatusBar->RestoreSurface();
+    // Outside a round there is no playfield to restore.
+    if (g.gLevelMap) g.gLevelMap->RestoreSurfaces();
 }
 
 void PlaySound(const SoundBufferRef& buffer) {

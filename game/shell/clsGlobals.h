@@ -35,6 +35,8 @@ class clsGlobals {
     MusicLoaderRef objDML;
     int16_t iMusicPort = -1;
     MusicSegmentRef segMusic;
+    // The tune of the round being played; it outlives each attempt's playfield.
+    MusicSegmentRef segLevelMusic;
     SoundBufferRef bufSoundMenuMove;
     SoundBufferRef bufSoundMenuSelect;
     SoundBufferRef bufSoundPlayer;
