@@ -35,6 +35,8 @@ class clsStone {
 
   private:
     bool CanMoveTo(int16_t nx, int16_t ny);
+    // Kills the first monster of the list within reach of (nx, ny).
+    void KillMonsterAt(int16_t nx, int16_t ny);
     int32_t GetRollDirection(int16_t sx, int16_t sy) const;
     // One step of Fall by mode; true when the stone moves to (tx, ty).
     bool StepFalling(int16_t& tx, int16_t& ty);
