@@ -40,6 +40,7 @@ constexpr PixelValue kMarkColour = 0x0000FF00;
 class WatchedKeyboard : public InputDevice {
   public:
     std::function<void(int)> onRead;
+    KeyTable held{};  // the keys down at every read
     int failingReads = 0;
     int reads = 0;
 
@@ -51,7 +52,7 @@ class WatchedKeyboard : public InputDevice {
             --failingReads;
             return kErrInputLost;
         }
-        keys.fill(0);
+        keys = held;
         ++reads;
         if (onRead) onRead(reads);
         return kOk;

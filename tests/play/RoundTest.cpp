@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "GameLoop.h"
 #include "MeClsPlayer.h"
 #include "PlayFixture.h"
@@ -96,6 +97,32 @@ TEST_F(Round, TimeRunningOutRedrawsTheWholeBarAndCostsOneLifePerAttempt) {
     EXPECT_EQ(Game().Lives(), 0);
     EXPECT_EQ(Game().Round(), 0);
     EXPECT_EQ(gGlobals->gTimeToEnd, 0);
+}
+
+TEST_F(Round, FramesOfPlayAllocateNothing) {
+    // The player digs to the right through clay and coins, which scrolls the
+    // view; a stone falls and a monster walks.
+    std::vector<std::string> grid = testing::FilledGrid(30, 12, 'x');
+    grid[5] = "PxCxxCxxxxxxxxxxxxCxxxxxxxxxxx";
+    grid[2] = "xxxS00000000000000000000M00000";
+    grid[3] = "xxx0xxxxxxxxxxxxxxxxxxxxxxxxxx";
+    WriteRounds({{1, grid}});
+    keyboard->held[205] = 0x80;  // Right
+    gGlobals->gStatusBar = std::make_shared<clsStatusBar>();
+    uint64_t allocations = 0;
+    int16_t segmentX = 0;
+    keyboard->onRead = [&](int read) {
+        if (read == 3) StartCountingAllocations();
+        if (read == 60) {
+            allocations = StopCountingAllocations();
+            int16_t y = 0;
+            gGlobals->gLevelMap->GetSegment(segmentX, y);
+            fQuit = true;
+        }
+    };
+    Game().OneGame(1);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(segmentX, 0);  // the view did scroll
 }
 
 struct AttemptView {
