@@ -35,12 +35,14 @@ constexpr PixelValue kBarColour = 0x00808080;
 constexpr PixelValue kDigitColour = 0x00FFFFFF;
 constexpr PixelValue kMarkColour = 0x0000FF00;
 
-// A keyboard with no key down; it calls `onRead` with the number of each
-// successful read (from 1). Its first `failingReads` reads fail.
+// A keyboard that holds `held` down during play and answers every screen shown
+// between rounds (password, victory, name entry, high scores) with Escape. It
+// calls `onRead` with the number of each successful read (from 1) before the
+// keys are taken. Its first `failingReads` reads fail.
 class WatchedKeyboard : public InputDevice {
   public:
     std::function<void(int)> onRead;
-    KeyTable held{};  // the keys down at every read
+    KeyTable held{};
     int failingReads = 0;
     int reads = 0;
 
@@ -52,9 +54,11 @@ class WatchedKeyboard : public InputDevice {
             --failingReads;
             return kErrInputLost;
         }
-        keys = held;
         ++reads;
         if (onRead) onRead(reads);
+        keys = held;
+        const bool inPlay = gGlobals && gGlobals->gGame && gGlobals->gGame->Status() == 1;
+        if (!inPlay) keys[1] = 0x80;
         return kOk;
     }
     ErrorNumber GetDeviceStateJoystick(JoystickState&) override { return kErrNoDevice; }
@@ -141,6 +145,7 @@ class PlayFixture : public ::testing::Test {
         g.objDML = std::make_shared<WatchedLoader>(music);
         g.objDM = std::make_shared<WatchedPerformance>(music);
         g.gLevelFile = (root / "levels.lvm").string();
+        g.gHiscores.Load((root / "hiscore.dat").string());
         g.gGame = std::make_shared<clsGame>();
         g.fMainForm = &form;
     }

@@ -179,6 +179,30 @@ TEST_F(Round, ARoundThatCannotBeBuiltEndsTheGameSilently) {
     EXPECT_EQ(keyboard->reads, 0);
 }
 
+// Whether the high-score table takes new entries in this build.
+template <class Table>
+constexpr bool TableTakesEntries = requires(Table& t) {
+    t.Qualified(int32_t{0}, int16_t{9});
+    t.AddHiscore(int32_t{0}, std::string());
+    t.Save();
+};
+
+TEST_F(Round, GameOverWithAQualifyingScoreEntersTheName) {
+    if constexpr (!TableTakesEntries<MeClsHiscore>) {
+        GTEST_SKIP() << "the high-score table takes no entries yet";
+    } else {
+        Game().Points(500);
+        Game().KillPlayer(1000);
+        // The name entry was left with Escape: an empty name.
+        std::string name = "?";
+        int32_t score = 0;
+        ASSERT_TRUE(gGlobals->gHiscores.GetHiscore(1, name, score));
+        EXPECT_EQ(name, "");
+        EXPECT_EQ(score, 500);
+        EXPECT_EQ(Game().Round(), 0);
+    }
+}
+
 struct LivesCase {
     int16_t extraLives;
     int16_t taken;
