@@ -11,7 +11,7 @@ void RedrawGameScreen() {
     clsLevelMap& levelMap = *gGlobals->gLevelMap;
     levelMap.RedrawStones();
     levelMap.RedrawBackground(true);
-    if (gGlobals->gStatusBar) gGlobals->gStatusBar->Draw(false);
+    gGlobals->StatusBar().Draw(false);
 }
 
 bool SpriteInRect(int16_t screenx, int16_t screeny, const Rect& rect) {

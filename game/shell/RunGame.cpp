@@ -21,7 +21,7 @@ void PlayFrame(clsGlobals& g, clsLevelMap& levelMap, const InputState& input) {
     clsPlayer* player = levelMap.Player();
     if (player) player->ProcessInput(input.keys, input.joystick);
     if (fQuit) return;
-    clsStatusBar& statusBar = *g.gStatusBar;
+    clsStatusBar& statusBar = g.StatusBar();
     g.gTimeToEnd -= 1;
     statusBar.Draw(true);
     if (g.gTimeToEnd <= 0) {
@@ -47,7 +47,8 @@ void Form1::RunGame() {
     // Held for the whole loop, so that the round outlives anything a frame does.
     const std::shared_ptr<clsLevelMap> levelMap = g.gLevelMap;
     const std::shared_ptr<clsGame> game = g.gGame;
-    if (!g.gStatusBar) g.gStatusBar = std::make_shared<clsStatusBar>();
+    // The player and the pickups draw on the bar: it exists before the first frame.
+    g.StatusBar();
 
     g.gGlobalScreen = kPlayfieldScreen;
     if (clsPlayer* player = levelMap->Player()) player->CenterScreenByPlayer();

@@ -263,6 +263,11 @@ bool GetClick(float& x, float& y, bool& fDblClick) {
     return waiting;
 }
 
+clsStatusBar& clsGlobals::StatusBar() {
+    if (!gStatusBar) gStatusBar = std::make_shared<clsStatusBar>();
+    return *gStatusBar;
+}
+
 void RestoreAllSurfaces() {
     if (!gGlobals) return;
     clsGlobals& g = *gGlobals;

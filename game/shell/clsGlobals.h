@@ -87,6 +87,8 @@ class clsGlobals {
     bool LoadMenuMusic();
     // The five menu pictures and the two menus.
     bool BuildMenus();
+    // The status bar, created (and its bitmap loaded) on first use.
+    clsStatusBar& StatusBar();
 
   private:
     void LoadSounds();
