@@ -56,6 +56,13 @@ bool ClipTo(Rect& rect, const Rect& bounds) {
     return rect.left < rect.right && rect.top < rect.bottom;
 }
 
+// The texture and tune names come from the level file: only their last part is
+// used, so that a name can never lead out of the folder it belongs in.
+std::string PlainFileName(const std::string& name) {
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace
 
 clsLevelMap::clsLevelMap() {
@@ -137,7 +144,7 @@ bool clsLevelMap::CreateMapSurface(SurfaceRef& surface, bool fColorKey) {
 bool clsLevelMap::LoadTexture() {
     if (!gGlobals) return false;
     return gGlobals->objLibDirectX.CreateBitmapSurface(
-        surfTexture, ".\\data\\textures\\" + mMap.TextureFileName(), 120, 40, -1);
+        surfTexture, ".\\data\\textures\\" + PlainFileName(mMap.TextureFileName()), 120, 40, -1);
 }
 
 // Walks the file squares row by row, so that stones, coins, monsters and
@@ -217,7 +224,7 @@ void clsLevelMap::MusicStart() {
     // The tune is kept in the shared state: it plays on while a lost life
     // replaces this playfield with a new one.
     MusicSegmentRef segment;
-    const std::string path = ProgramPath("\\data\\sound\\" + mMap.MusicFileName());
+    const std::string path = ProgramPath("\\data\\sound\\" + PlainFileName(mMap.MusicFileName()));
     if (gGlobals->objDML->LoadSegment(path, segment) != kOk || !segment) return;
     if (segment->SetRepeats(100) != kOk) return;
     gGlobals->segLevelMusic = segment;

@@ -79,6 +79,7 @@ class WatchedSegment : public MusicSegment {
 // Music that remembers what was asked of it, in order ("load x", "play x", "stop").
 struct MusicLog {
     std::vector<std::string> calls;
+    std::vector<std::string> loadedPaths;
 };
 
 class WatchedLoader : public MusicLoader {
@@ -87,6 +88,7 @@ class WatchedLoader : public MusicLoader {
     ErrorNumber LoadSegment(const std::string& path, MusicSegmentRef& out) override {
         const std::string name = fs::path(path).filename().string();
         mLog->calls.push_back("load " + name);
+        mLog->loadedPaths.push_back(path);
         out = std::make_shared<WatchedSegment>(name);
         return kOk;
     }
@@ -166,6 +168,10 @@ class PlayFixture : public ::testing::Test {
                 number, {"texture=t.bmp", "music=r" + std::to_string(number) + ".mid"}, grid);
             lines.insert(lines.end(), round.begin(), round.end());
         }
+        WriteLevelFile(lines);
+    }
+
+    void WriteLevelFile(const std::vector<std::string>& lines) {
         std::string error;
         ASSERT_TRUE(levelfile::WriteFileAtomically(gGlobals->gLevelFile,
                                                    levelfile::EncodeLevelText(lines), error))

@@ -77,6 +77,18 @@ TEST_F(Playfield, ARoundThatCannotBeReadBuildsNothing) {
     EXPECT_EQ(gGlobals->gLevelMap->surfaceMap(), nullptr);
 }
 
+TEST_F(Playfield, TextureAndTuneNamesCannotLeadOutOfTheirFolders) {
+    testfiles::WriteBmp(folder.path() / "outside.bmp", 120, 40,
+                        [](int, int) { return kMarkColour; });
+    WriteLevelFile(
+        testing::RoundLines(1, {"texture=..\\..\\outside.bmp", "music=../../levels.lvm"}, {"xP"}));
+    clsLevelMap& map = LoadRound(1);
+    EXPECT_NE(map.surfaceMap()->GetPixel(5, 5), kMarkColour);
+    map.MusicStart();
+    ASSERT_EQ(music->loadedPaths.size(), 1u);
+    EXPECT_EQ(fs::path(music->loadedPaths[0]), folder.path() / "data/sound/levels.lvm");
+}
+
 TEST_F(Playfield, MergesWallClayAndBackgroundFromTheGrid) {
     WriteRounds({{1, {"Wx0"}}});
     clsLevelMap& map = LoadRound(1);
