@@ -67,11 +67,21 @@ TEST_F(Playfield, ARoundWithoutPlayerStartsItAtTheOrigin) {
     EXPECT_EQ(gGlobals->gTimeToEnd, 40);
 }
 
-TEST_F(Playfield, ARoundThatCannotBeReadBuildsNothing) {
+TEST_F(Playfield, TracesEachStepOfTheSetUpAndBuildsNothingForARoundThatCannotBeRead) {
     WriteRounds({{1, {"P0"}}});
+    std::vector<std::string> trace;
+    SetTraceSink([&](std::string_view text) { trace.emplace_back(text); });
+    LoadRound(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "Erasing old vars", "Loading map", "creating surfMap", "creating surfBk",
+                         "creating surfWholeMap", "Loading surfaces", "Merging map",
+                         "Creating player", "End of LoadLevelMap"}));
+    trace.clear();
     gGlobals->gTimeToEnd = 77;
     gGlobals->gLevelMap = std::make_shared<clsLevelMap>();
     EXPECT_FALSE(gGlobals->gLevelMap->LoadLevelMap(gGlobals->gLevelFile, 2));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"Erasing old vars", "Loading map", "End of LoadLevelMap"}));
     EXPECT_EQ(gGlobals->gLevelMap->Player(), nullptr);
     EXPECT_EQ(gGlobals->gTimeToEnd, 77);
     EXPECT_EQ(gGlobals->gLevelMap->surfaceMap(), nullptr);
