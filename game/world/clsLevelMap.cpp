@@ -56,6 +56,11 @@ bool ClipTo(Rect& rect, const Rect& bounds) {
     return rect.left < rect.right && rect.top < rect.bottom;
 }
 
+// A flag in a record of 16-bit values: -1 for true.
+int16_t StoredFlag(bool flag) {
+    return flag ? -1 : 0;
+}
+
 // The texture and tune names come from the level file: only their last part is
 // used, so that a name can never lead out of the folder it belongs in.
 std::string PlainFileName(const std::string& name) {
@@ -292,12 +297,8 @@ void clsLevelMap::RefreshScreenRectangleLater(int16_t x, int16_t y, int16_t w, i
         mRedrawAll = true;
         return;
     }
-    mLaterRects[mLaterCount++] = LaterRect{x,
-                                           y,
-                                           w,
-                                           h,
-                                           static_cast<int16_t>(fOnlyBk ? -1 : 0),
-                                           static_cast<int16_t>(fFromWholeMap ? -1 : 0)};
+    mLaterRects[mLaterCount++] =
+        LaterRect{x, y, w, h, StoredFlag(fOnlyBk), StoredFlag(fFromWholeMap)};
 }
 
 void clsLevelMap::RedrawBackground(bool fForceRedraw) {
