@@ -115,7 +115,8 @@ class clsLevelMap {
 
   private:
     void ReleaseObjects();
-    void BuildObjects();
+    // Builds the objects of the grid; the last "P" gives the player's start.
+    void BuildObjects(int16_t& startX, int16_t& startY);
     void AddSpriteObject(char letter, int16_t x, int16_t y);
     bool LoadTexture();
     void MergeMap();

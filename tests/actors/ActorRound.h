@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "SpriteTestSupport.h"
 #include "TestLevelFiles.h"
+#include "clsGame.h"
 #include "clsLevelMap.h"
 
 namespace tunnex::testing_support {
