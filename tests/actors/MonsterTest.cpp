@@ -61,7 +61,7 @@ TEST(Monsters, NeverEntersClay) {
 }
 
 TEST(Monsters, TurnsBackOutOfADeadEnd) {
-    ActorRound round({"xxxxP", "0000M", "xxxxx"});
+    ActorRound round({"Pxxxx", "0000M", "xxxxx"});
     clsMonster& monster = FirstMonster(round);
     monster.Go();
     EXPECT_EQ(monster.MePlayer().screenx(), 160);

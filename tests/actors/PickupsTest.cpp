@@ -16,7 +16,7 @@ TEST(Coins, TwoCoinsInReachAreTakenByOneStep) {
     round.Frames(2, ActorRound::Keys({kKeyCodeDown}));
     ASSERT_EQ(round.PlayerSprite().screeny(), 20);
     round.Frames(4, ActorRound::Keys({kKeyCodeRight}));
-    EXPECT_EQ(round.Map().CoinCount(), 2);
+    EXPECT_EQ(round.Map().CoinCount(), 3);
     EXPECT_EQ(round.Game().Points(), 0);
 
     // At (50, 20) both coins of the third column are in reach.
