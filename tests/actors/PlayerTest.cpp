@@ -140,12 +140,17 @@ TEST(PlayerMoves, ViewClampsAtTheMapEdges) {
 }
 
 TEST(PlayerLives, EveryFrameWithEDownTakesALife) {
-    ActorRound first({"P0"});
-    const int16_t lives = first.Game().Lives();
-    first.Frame(ActorRound::Keys({kKeyCodeE}));
-    EXPECT_EQ(first.Game().Lives(), lives - 1);
-    EXPECT_EQ(first.Game().Status(), 0);
-    EXPECT_EQ(first.PlayerSprite().Status(), kStatusAlive);
+    ActorRound round({"P0"});
+    const int16_t lives = round.Game().Lives();
+    round.Frame(ActorRound::Keys({kKeyCodeE}));
+    EXPECT_EQ(round.Game().Lives(), lives - 1);
+    EXPECT_EQ(round.Game().Status(), 0);
+    // No dying animation: the player stays alive in this attempt.
+    EXPECT_EQ(round.PlayerSprite().Status(), kStatusAlive);
+    // Every frame in which E is down takes one more, so E held on takes one
+    // in the first frame of the next attempt too.
+    round.Frame(ActorRound::Keys({kKeyCodeE}));
+    EXPECT_EQ(round.Game().Lives(), lives - 2);
 }
 
 TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {
