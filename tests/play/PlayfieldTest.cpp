@@ -206,6 +206,24 @@ TEST_F(Playfield, CoinsInViewAreBakedIntoTheWholeMapAtAFullRedraw) {
     EXPECT_EQ(map.surfaceMap()->GetPixel(780, 20), kBackgroundColour);
 }
 
+TEST_F(Playfield, AfterTheDisplayWasLostTheRoundIsRestoredAndDrawnAgain) {
+    WriteRounds({{1, ClayRound()}});
+    clsLevelMap& map = LoadRound(1);
+    gGlobals->StatusBar();
+    world->events.push_back(WindowEvent{WindowEvent::Kind::FocusLost});
+    DoEvents();
+    ASSERT_NE(map.surfaceMap()->isLost(), 0);
+    world->events.push_back(WindowEvent{WindowEvent::Kind::FocusGained});
+    DoEvents();
+
+    RestoreAllSurfaces();
+    EXPECT_EQ(map.surfaceMap()->isLost(), 0);
+    PaintScreen(kMarkColour);
+    RedrawGameScreen();
+    ExpectPixels(Screen(), {{0, 0}, {639, 439}}, kClayColour);
+    ExpectPixels(Screen(), {{0, 440}, {639, 479}}, kBarColour);
+}
+
 struct SpriteCase {
     int x, y;
     bool inside;
