@@ -206,6 +206,17 @@ TEST_F(Playfield, CoinsInViewAreBakedIntoTheWholeMapAtAFullRedraw) {
     EXPECT_EQ(map.surfaceMap()->GetPixel(780, 20), kBackgroundColour);
 }
 
+TEST_F(Playfield, AnOrdinaryFrameDrawsCoinsAndBonusesAndLeavesTheRestAlone) {
+    WriteRounds({{1, {"PC0B"}}});
+    clsLevelMap& map = LoadRound(1);
+    map.RedrawBackground(false);
+    PaintScreen(kMarkColour);
+    map.RedrawBackground(false);
+    ExpectPixels(Screen(), {{60, 20}}, kCoinColour);
+    ExpectPixels(Screen(), {{140, 20}}, 0x00C0C0C0);
+    ExpectPixels(Screen(), {{100, 20}}, kMarkColour);
+}
+
 TEST_F(Playfield, AfterTheDisplayWasLostTheRoundIsRestoredAndDrawnAgain) {
     WriteRounds({{1, ClayRound()}});
     clsLevelMap& map = LoadRound(1);
