@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "GameLoop.h"
 #include "MeDebug.h"
+#include "RoundPause.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr int32_t kPlayfieldScreen = 2;
 
 // One frame of play, after the keyboard was read.
-void PlayFrame(clsGlobals& g, clsLevelMap& levelMap, const InputState& input) {
+void PlayFrame(clsGlobals& g, clsLevelMap& levelMap, RoundPause& pause, const InputState& input) {
+    // A paused round stands still: no player, time, stones, monsters or redraw.
+    if (pause.Frame(input.keys)) return;
     clsPlayer* player = levelMap.Player();
     if (player) player->ProcessInput(input.keys, input.joystick);
     if (fQuit) return;
@@ -63,6 +66,7 @@ void Form1::RunGame() {
     // holds across the wrap of the tick counter.
     uint32_t deadline = TickCount();
     InputState input;
+    RoundPause pause;
     for (;;) {
         if (game->Status() != 1) return;
         DoEvents();
@@ -73,7 +77,7 @@ void Form1::RunGame() {
         if (fQuit) return;
         // While the keyboard cannot be read, the round stands still.
         if (ReadInput(g.objDID.get(), g.objDIJoystick.get(), input)) {
-            PlayFrame(g, *levelMap, input);
+            PlayFrame(g, *levelMap, pause, input);
             if (fQuit) return;
         }
         deadline = frameStart + static_cast<uint32_t>(period);

@@ -206,6 +206,35 @@ TEST_F(Playfield, CoinsInViewAreBakedIntoTheWholeMapAtAFullRedraw) {
     EXPECT_EQ(map.surfaceMap()->GetPixel(780, 20), kBackgroundColour);
 }
 
+TEST_F(Playfield, AnOrdinaryFrameDrawsCoinsAndBonusesAndLeavesTheRestAlone) {
+    WriteRounds({{1, {"PC0B"}}});
+    clsLevelMap& map = LoadRound(1);
+    map.RedrawBackground(false);
+    PaintScreen(kMarkColour);
+    map.RedrawBackground(false);
+    ExpectPixels(Screen(), {{60, 20}}, kCoinColour);
+    ExpectPixels(Screen(), {{140, 20}}, 0x00C0C0C0);
+    ExpectPixels(Screen(), {{100, 20}}, kMarkColour);
+}
+
+TEST_F(Playfield, AfterTheDisplayWasLostTheRoundIsRestoredAndDrawnAgain) {
+    WriteRounds({{1, ClayRound()}});
+    clsLevelMap& map = LoadRound(1);
+    gGlobals->StatusBar();
+    world->events.push_back(WindowEvent{WindowEvent::Kind::FocusLost});
+    DoEvents();
+    ASSERT_NE(map.surfaceMap()->isLost(), 0);
+    world->events.push_back(WindowEvent{WindowEvent::Kind::FocusGained});
+    DoEvents();
+
+    RestoreAllSurfaces();
+    EXPECT_EQ(map.surfaceMap()->isLost(), 0);
+    PaintScreen(kMarkColour);
+    RedrawGameScreen();
+    ExpectPixels(Screen(), {{0, 0}, {639, 439}}, kClayColour);
+    ExpectPixels(Screen(), {{0, 440}, {639, 479}}, kBarColour);
+}
+
 struct SpriteCase {
     int x, y;
     bool inside;

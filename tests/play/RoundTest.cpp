@@ -5,6 +5,7 @@
 
 #include "AllocationCount.h"
 #include "GameLoop.h"
+#include "KeyCodes.h"
 #include "MeClsPlayer.h"
 #include "PlayFixture.h"
 #include "clsMonster.h"
@@ -60,6 +61,18 @@ TEST_F(Round, WhileTheKeyboardCannotBeReadTheRoundStandsStillWithoutSpinning) {
     Game().OneGame(1);
     EXPECT_EQ(timeAtFirstRead, 40);
     EXPECT_EQ(tickAtFirstRead, 4u * 65u);
+}
+
+TEST_F(Round, APausedRoundKeepsItsTime) {
+    WriteRounds({{1, {"P0", "00"}}});
+    std::vector<int32_t> timeAtRead;
+    keyboard->onRead = [&](int read) {
+        timeAtRead.push_back(gGlobals->gTimeToEnd);
+        keyboard->held[kKeyP] = (read == 2 || read == 6) ? 0x80 : 0;  // pause, then resume
+        if (read == 8) fQuit = true;
+    };
+    Game().OneGame(1);
+    EXPECT_EQ(timeAtRead, (std::vector<int32_t>{40, 39, 39, 39, 39, 39, 38, 37}));
 }
 
 // What the trace shows at the start of each attempt after the first.
