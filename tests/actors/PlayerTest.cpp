@@ -58,23 +58,26 @@ TEST(PlayerSteering, JoystickSteersOnlyWhenEnabledAndAvailable) {
 }
 
 TEST(PlayerMoves, BlockedStepsTurnThePlayerWithoutSound) {
-    // The player at (40, 40) with a wall to the left, a stone above, and the map
-    // edges below and to the right.
-    ActorRound round({"0S", "WP"});
+    // Walls and stones block, and so do the four edges of the map.
     const struct {
+        std::vector<std::string> grid;
         int key;
         int32_t facing;
-    } table[] = {{kKeyCodeLeft, kDirLeft},
-                 {kKeyCodeUp, kDirUp},
-                 {kKeyCodeRight, kDirRight},
-                 {kKeyCodeDown, kDirDown}};
+    } table[] = {
+        {{"0S", "WP"}, kKeyCodeLeft, kDirLeft},   {{"0S", "WP"}, kKeyCodeUp, kDirUp},
+        {{"0S", "WP"}, kKeyCodeRight, kDirRight}, {{"0S", "WP"}, kKeyCodeDown, kDirDown},
+        {{"P0", "00"}, kKeyCodeUp, kDirUp},       {{"P0", "00"}, kKeyCodeLeft, kDirLeft},
+    };
     for (const auto& row : table) {
+        ActorRound round(row.grid);
+        const int16_t x = round.PlayerSprite().screenx();
+        const int16_t y = round.PlayerSprite().screeny();
         round.Frame(ActorRound::Keys({row.key}));
         EXPECT_EQ(round.PlayerSprite().Direction(), row.facing);
-        EXPECT_EQ(round.PlayerSprite().screenx(), 40);
-        EXPECT_EQ(round.PlayerSprite().screeny(), 40);
+        EXPECT_EQ(round.PlayerSprite().screenx(), x);
+        EXPECT_EQ(round.PlayerSprite().screeny(), y);
+        EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 0);
     }
-    EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 0);
 }
 
 TEST(PlayerMoves, StepDigsMovesTheMarkAndPlaysTheDigSound) {
