@@ -275,7 +275,7 @@ class World:
     def __init__(self, lines, seed):
         self.grid = Grid(lines)
         self.rng = random.Random(seed)
-        self.stones, self.coins, self.monsters = [], [], []
+        self.stones, self.coins, self.monsters, self.bonuses = [], [], [], []
         self.player = (0, 0)
         for j, line in enumerate(lines):
             for i, c in enumerate(line):
@@ -288,6 +288,9 @@ class World:
                     self.monsters.append(Monster(pos[0], pos[1], self))
                 elif c == "P":
                     self.player = pos
+                elif c in "LKBE":
+                    self.bonuses.append((c, pos))
+        self.ended = False  # a level end was taken
         self.hits = 0
         self.touches = 0
         self.hit_this_frame = False
@@ -308,6 +311,7 @@ class World:
         dx, dy = STEP[d]
         nx, ny = x + dx * 10, y + dy * 10
         window_held_coin = g.window(nx, ny, "C")
+        window_held_bonus = g.window(nx, ny, "LKBEN")
         if (g.window(nx, ny, "WS") or nx < 0 or ny < 0 or nx > g.w - BOX or ny > g.h - BOX):
             return False
         g.mark(x, y, "0")
@@ -318,7 +322,22 @@ class World:
             for c in [c for c in self.coins if abs(c[0] - nx) < 40 and abs(c[1] - ny) < 40]:
                 g.mark(c[0], c[1], "0")
                 self.coins.remove(c)
+        if window_held_bonus:
+            self.pick_up_bonuses(nx, ny)
         return True
+
+    def pick_up_bonuses(self, x, y):
+        """Bonuses in reach are taken in grid order, as the game takes them."""
+        for kind, pos in [b for b in self.bonuses
+                          if abs(b[1][0] - x) < BOX and abs(b[1][1] - y) < BOX]:
+            self.grid.mark(pos[0], pos[1], "0")
+            self.bonuses.remove((kind, pos))
+            if kind == "K":
+                for m in self.monsters:
+                    self.grid.fill(m.x, m.y, 1, 1, "0")
+                self.monsters = []
+            elif kind == "E":
+                self.ended = True
 
     def frame(self, d):
         moved = self.step_player(d) if d != NONE else False
@@ -384,7 +403,7 @@ def play(n, lines):
     waits = 0
     align = NONE
     dodge = False
-    while world.coins and frames < allowance * 2:
+    while world.coins and not world.ended and frames < allowance * 2:
         # A coin may lie under a stone's mark in the same file square: taken from the side.
         px, py = world.player
         if px % BOX or py % BOX:
@@ -424,7 +443,12 @@ def play(n, lines):
             frames += 1
             if not world.frame(d):
                 break
-    status = "won" if not world.coins else "out of time"
+    if not world.coins:
+        status = "won"
+    elif world.ended:
+        status = "level end"  # the round is won, the coins left stay
+    else:
+        status = "out of time"
     return frames, allowance, world, status
 
 
@@ -448,11 +472,11 @@ def main():
         # Stones roll left or right at random; other seeds play other games.
         results = [play(n + 1000 * k, lines) for k in range(seeds)]
         frames, allowance, world, status = max(
-            results, key=lambda r: (r[3] != "won", r[0]))
+            results, key=lambda r: (r[3] not in ("won", "level end"), r[0]))
         print("round %2d: %-11s %5d of %5d frames, %2d stone hits, %2d monster touches, "
               "%d coins left" % (n, status, frames, allowance, world.hits, world.touches,
                                  len(world.coins)))
-        trouble += status != "won"
+        trouble += status not in ("won", "level end")
     return 1 if trouble else 0
 
 

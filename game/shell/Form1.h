@@ -24,6 +24,10 @@ class Form1 {
     void Click();
     void DblClick();
 
+    // Runs the frame loop of the round in gLevelMap until the game's status
+    // ends it or the program quits.
+    void RunGame();
+
     // The handlers the window system calls while a loop yields.
     WindowEvents Events();
 

@@ -18,5 +18,8 @@ void RedrawGameScreen();
 // True when a 40 x 40 sprite with its top-left corner at (screenx, screeny)
 // touches `rect`.
 bool SpriteInRect(int16_t screenx, int16_t screeny, const Rect& rect);
+// The shortest time from the start of one frame to the start of the next:
+// 65 ms at game speed 1 down to 5 ms at speed 5.
+int32_t FramePeriodMs(int16_t gameSpeed);
 
 }  // namespace tunnex

@@ -1,17 +1,112 @@
 #include "clsGame.h"
 
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "Form1.h"
+#include "MainMenu.h"
+#include "MeDebug.h"
+#include "Screens.h"
+#include "clsGlobals.h"
+#include "clsLevelMap.h"
+
 namespace tunnex {
 
-// Placeholders until the rounds are built.
-void clsGame::OneGame(int16_t) {}
+namespace {
+
+constexpr int16_t kStartLives = 5;
+constexpr int16_t kHiscorePlaces = 9;
+constexpr int16_t kMaxNameLength = 15;
+
+void StopAllMusic() {
+    if (gGlobals && gGlobals->objDM) gGlobals->objDM->Stop();
+}
+
+int16_t Saturated16(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
+
+// Asks for a name and enters the score when it earns a place.
+void EnterIntoTable(MeClsHiscore& table, int32_t points) {
+    if (!table.Qualified(points, kHiscorePlaces)) return;
+    const std::string name = EnterText(".\\data\\images\\msg_hisc.bmp", kMaxNameLength);
+    table.AddHiscore(points, name);
+    table.Save();
+    ShowHiscores();
+}
+
+}  // namespace
+
+void clsGame::OneGame(int16_t fromRound) {
+    if (!gGlobals) return;
+    clsGlobals& g = *gGlobals;
+    mLives = kStartLives;
+    mRound = fromRound;
+    mPoints = 0;
+    int16_t musicRound = -1;
+    try {
+        while (mRound > 0) {
+            DebugLog("Creating class LevelMap");
+            g.gLevelMap = std::make_shared<clsLevelMap>();
+            DebugLog("Loading level map");
+            if (!g.gLevelMap->LoadLevelMap(g.gLevelFile, mRound)) {
+                g.gLevelMap.reset();
+                return;
+            }
+            DebugLog("Level map loaded");
+            if (mRound != musicRound) {
+                DebugLog("Starting to play level music");
+                StopAllMusic();
+                g.gLevelMap->MusicStart();
+                musicRound = mRound;
+            }
+            mStatus = 1;
+            DebugLog("Running game");
+            // Without a window there is no frame loop: the round could never end.
+            if (!g.fMainForm) {
+                g.gLevelMap.reset();
+                return;
+            }
+            g.fMainForm->RunGame();
+            g.gLevelMap.reset();
+            if (fQuit) return;
+        }
+        StopAllMusic();
+        g.segLevelMusic.reset();
+    } catch (const std::exception&) {
+        g.gLevelMap.reset();
+    }
+}
+
 void clsGame::NextRound() {
     mStatus = 0;
+    mRound = Saturated16(int32_t{mRound} + 1);
+    if (mRound <= mRoundMax) {
+        ShowMessage(".\\data\\images\\msg_passis.bmp", LevelPassword(PasswordSeed, mRound));
+        return;
+    }
+    mRound = 0;
+    ShowMessage(".\\data\\images\\msg_victory.bmp", "");
+    HiscoreEntry();
 }
-void clsGame::KillPlayer(int16_t) {
+
+void clsGame::KillPlayer(int16_t ofCount) {
     mStatus = 0;
+    mLives = Saturated16(std::max<int32_t>(int32_t{mLives} - ofCount, 0));
+    if (mLives != 0) return;
+    HiscoreEntry();
+    mRound = 0;
 }
+
 void clsGame::AddLife(int16_t count) {
-    mLives = static_cast<int16_t>(mLives + count);
+    mLives = Saturated16(std::max<int32_t>(int32_t{mLives} + count, 0));
+}
+
+void clsGame::HiscoreEntry() {
+    if (gGlobals) EnterIntoTable(gGlobals->gHiscores, mPoints);
 }
 
 }  // namespace tunnex

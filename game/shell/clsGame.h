@@ -25,6 +25,9 @@ class clsGame {
     void RoundMax(int16_t vData) { mRoundMax = vData; }
 
   private:
+    // After game over or victory: a name for a score that earns a place.
+    void HiscoreEntry();
+
     int16_t mLives = 5;
     int16_t mRound = 1;
     int32_t mPoints = 0;

@@ -8,6 +8,8 @@
 #include "MeDebug.h"
 #include "Options.h"
 #include "ProgramPaths.h"
+#include "clsLevelMap.h"
+#include "clsStatusBar.h"
 
 namespace tunnex {
 
@@ -261,6 +263,11 @@ bool GetClick(float& x, float& y, bool& fDblClick) {
     return waiting;
 }
 
+clsStatusBar& clsGlobals::StatusBar() {
+    if (!gStatusBar) gStatusBar = std::make_shared<clsStatusBar>();
+    return *gStatusBar;
+}
+
 void RestoreAllSurfaces() {
     if (!gGlobals) return;
     clsGlobals& g = *gGlobals;
@@ -273,9 +280,9 @@ void RestoreAllSurfaces() {
         if (!restoreIfLost(g.*sheet.field)) return;
     }
     if (!g.LoadSurfaces()) return;
-    // The status bar's surface (gStatusBar.RestoreSurface) and, during a round, the
-    // playfield's map surfaces (gLevelMap.RestoreSurfaces) are restored here next,
-    // once the status bar and the playfield exist.
+    if (g.gStatusBar) g.gStatusBar->RestoreSurface();
+    // Outside a round there is no playfield to restore.
+    if (g.gLevelMap) g.gLevelMap->RestoreSurfaces();
 }
 
 void PlaySound(const SoundBufferRef& buffer) {

@@ -35,6 +35,8 @@ class clsGlobals {
     MusicLoaderRef objDML;
     int16_t iMusicPort = -1;
     MusicSegmentRef segMusic;
+    // The tune of the round being played; it outlives each attempt's playfield.
+    MusicSegmentRef segLevelMusic;
     SoundBufferRef bufSoundMenuMove;
     SoundBufferRef bufSoundMenuSelect;
     SoundBufferRef bufSoundPlayer;
@@ -85,6 +87,8 @@ class clsGlobals {
     bool LoadMenuMusic();
     // The five menu pictures and the two menus.
     bool BuildMenus();
+    // The status bar, created (and its bitmap loaded) on first use.
+    clsStatusBar& StatusBar();
 
   private:
     void LoadSounds();

@@ -1,0 +1,120 @@
+#include "ActorRound.h"
+
+#include <gtest/gtest.h>
+
+#include "LevelFile.h"
+#include "ProgramPaths.h"
+#include "TestFiles.h"
+#include "clsGame.h"
+#include "clsGlobals.h"
+#include "clsMonster.h"
+#include "clsPlayer.h"
+
+namespace tunnex::testing_support {
+
+namespace {
+
+void GiveSounds(clsGlobals& g) {
+    for (SoundBufferRef* buffer :
+         {&g.bufSoundPlayer, &g.bufSoundMonsterDead, &g.bufSoundPlayerDead, &g.bufSoundCoin,
+          &g.bufSoundStone, &g.bufSoundPickupLife, &g.bufSoundPickupKillAll, &g.bufSoundPickupBonus,
+          &g.bufSoundWinRound}) {
+        *buffer = std::make_shared<CountedSound>();
+    }
+}
+
+void GiveSheets(clsGlobals& g) {
+    const struct {
+        SurfaceRef clsGlobals::*field;
+        int w, h;
+    } sheets[] = {{&clsGlobals::surfPlayer, 160, 240},  {&clsGlobals::surfPlayerDead, 40, 600},
+                  {&clsGlobals::surfMonster, 160, 240}, {&clsGlobals::surfStone, 40, 40},
+                  {&clsGlobals::surfCoin, 40, 400},     {&clsGlobals::surfExtraLife, 40, 160},
+                  {&clsGlobals::surfKillAll, 40, 120},  {&clsGlobals::surfBonus, 40, 120},
+                  {&clsGlobals::surfLevelEnd, 40, 280}};
+    for (const auto& sheet : sheets) {
+        g.objDD7->CreateSurface(sheet.w, sheet.h, g.*sheet.field);
+        (g.*sheet.field)->SetColorKey(0);
+    }
+    g.objDD7->CreateSurface(640, 480, g.surfMain);
+}
+
+}  // namespace
+
+ActorRound::ActorRound(const std::vector<std::string>& grid) {
+    clock.world->now = 1000;
+    SetProgramFolder(mFolder.Path().string());
+    std::filesystem::create_directories(mFolder.Path() / "data" / "textures");
+    testfiles::WriteBmp(mFolder.Path() / "data" / "textures" / "t.bmp", 120, 40,
+                        [](int x, int) { return x < 40 ? 0x808080u : 0x604020u; });
+
+    ResetProgramVariables();
+    gGlobals = std::make_unique<clsGlobals>();
+    clsGlobals& g = *gGlobals;
+    g.objDD7 = CreateOffscreenDisplay();
+    g.objLibDirectX.objDD7 = g.objDD7;
+    GiveSheets(g);
+    GiveSounds(g);
+    mGame = std::make_shared<clsGame>();
+    g.gGame = mGame;
+
+    const auto file = mFolder.Write("level.lvm", levelfile::EncodeLevelText(testing::RoundLines(
+                                                     1, {"texture=t.bmp", "music=m.mid"}, grid)));
+    mLevelMap = std::make_shared<clsLevelMap>();
+    g.gLevelMap = mLevelMap;
+    EXPECT_TRUE(mLevelMap->LoadLevelMap(file.string(), 1));
+}
+
+ActorRound::~ActorRound() {
+    mLevelMap.reset();
+    ResetProgramVariables();
+}
+
+MeClsPlayer& ActorRound::PlayerSprite() {
+    return Player().MePlayer();
+}
+
+char ActorRound::At(int x, int y) {
+    const std::string letter = mLevelMap->Map().GetMapPxString(
+        static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1, false);
+    return letter.empty() ? '\0' : letter[0];
+}
+
+void ActorRound::PutPlayer(int16_t x, int16_t y) {
+    MeClsPlayer& sprite = PlayerSprite();
+    mLevelMap->Map().SetMapPxValueOnePoint(sprite.screenx(), sprite.screeny(), "0");
+    sprite.Go(x, y);
+    mLevelMap->Map().SetMapPxValueOnePoint(x, y, "P");
+}
+
+void ActorRound::Frame(const KeyTable& keys, const JoystickState& joy) {
+    clock.world->now += 35;
+    gFrameStartTick = static_cast<int32_t>(clock.world->now);
+    Player().ProcessInput(keys, joy);
+    --gGlobals->gTimeToEnd;
+    if (gGlobals->gTimeToEnd <= 0) {
+        gGlobals->gTimeToEnd = 0;
+        Player().Kill();
+    }
+    mLevelMap->StoneFall();
+    const size_t count = mLevelMap->Monsters().size();
+    for (size_t i = 0; i < count && i < mLevelMap->Monsters().size(); ++i)
+        mLevelMap->Monsters()[i]->Go();
+    mLevelMap->RedrawBackground(false);
+}
+
+void ActorRound::Frames(int count, const KeyTable& keys) {
+    for (int i = 0; i < count; ++i) Frame(keys);
+}
+
+KeyTable ActorRound::Keys(std::initializer_list<int> down) {
+    KeyTable keys{};
+    for (int code : down) keys[code] = 0x80;
+    return keys;
+}
+
+int ActorRound::Plays(const SoundBufferRef& buffer) const {
+    return static_cast<const CountedSound&>(*buffer).plays;
+}
+
+}  // namespace tunnex::testing_support

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "ActorRound.h"
+#include "clsGame.h"
+#include "clsGlobals.h"
+#include "clsPlayer.h"
+
+namespace tunnex {
+namespace {
+
+using testing_support::ActorRound;
+
+TEST(PlayerSteering, KeysAndJoystickChooseTheDirection) {
+    const struct {
+        std::initializer_list<int> keys;
+        bool byJoystick;
+        int32_t lX, lY;
+        bool steers;
+        int32_t direction;
+    } table[] = {
+        {{kKeyCodeLeft, kKeyCodeRight}, false, 0, 0, true, kDirRight},
+        {{kKeyCodeUp, kKeyCodeLeft}, false, 0, 0, true, kDirUp},
+        {{kKeyCodeUp, kKeyCodeDown}, false, 0, 0, true, kDirDown},
+        {{kKeyCodeDown, kKeyCodeRight}, false, 0, 0, true, kDirRight},
+        {{kKeyCodeLeft}, false, 0, 0, true, kDirLeft},
+        {{}, false, 80, 80, false, kDirNone},
+        // With the joystick in use the keys are not looked at.
+        {{kKeyCodeRight}, true, 0, 0, false, kDirNone},
+        {{kKeyCodeRight}, true, 50, -50, true, kDirUp},
+        {{}, true, 50, 49, true, kDirRight},
+        {{}, true, -60, 10, true, kDirLeft},
+        {{}, true, 0, 30, true, kDirDown},
+    };
+    for (const auto& row : table) {
+        JoystickState joy;
+        joy.lX = row.lX;
+        joy.lY = row.lY;
+        int32_t d = kDirNone;
+        EXPECT_EQ(clsPlayer::ReadDirection(ActorRound::Keys(row.keys), joy, row.byJoystick, d),
+                  row.steers);
+        EXPECT_EQ(d, row.direction) << row.lX << "," << row.lY;
+    }
+}
+
+TEST(PlayerSteering, JoystickSteersOnlyWhenEnabledAndAvailable) {
+    ActorRound round({"P000", "0000"});
+    JoystickState down;
+    down.lY = 100;
+    const KeyTable right = ActorRound::Keys({kKeyCodeRight});
+    round.Frame(right, down);
+    EXPECT_EQ(round.PlayerSprite().screenx(), 10);
+
+    gGlobals->fJoystick = true;
+    gGlobals->fJoystickAvailable = true;
+    round.Frame(right, down);
+    EXPECT_EQ(round.PlayerSprite().screenx(), 10);
+    EXPECT_EQ(round.PlayerSprite().screeny(), 10);
+}
+
+TEST(PlayerMoves, BlockedStepsTurnThePlayerWithoutSound) {
+    // Walls and stones block, and so do the four edges of the map.
+    const struct {
+        std::vector<std::string> grid;
+        int key;
+        int32_t facing;
+    } table[] = {
+        {{"0S", "WP"}, kKeyCodeLeft, kDirLeft},   {{"0S", "WP"}, kKeyCodeUp, kDirUp},
+        {{"0S", "WP"}, kKeyCodeRight, kDirRight}, {{"0S", "WP"}, kKeyCodeDown, kDirDown},
+        {{"P0", "00"}, kKeyCodeUp, kDirUp},       {{"P0", "00"}, kKeyCodeLeft, kDirLeft},
+    };
+    for (const auto& row : table) {
+        ActorRound round(row.grid);
+        const int16_t x = round.PlayerSprite().screenx();
+        const int16_t y = round.PlayerSprite().screeny();
+        round.Frame(ActorRound::Keys({row.key}));
+        EXPECT_EQ(round.PlayerSprite().Direction(), row.facing);
+        EXPECT_EQ(round.PlayerSprite().screenx(), x);
+        EXPECT_EQ(round.PlayerSprite().screeny(), y);
+        EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 0);
+    }
+}
+
+TEST(PlayerMoves, StepDigsMovesTheMarkAndPlaysTheDigSound) {
+    ActorRound round({"Pxx", "000"});
+    round.Frame();
+    EXPECT_EQ(round.PlayerSprite().screenx(), 0);
+    EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 0);
+
+    round.Frame(ActorRound::Keys({kKeyCodeRight}));
+    EXPECT_EQ(round.PlayerSprite().screenx(), 10);
+    EXPECT_EQ(round.At(0, 0), '0');
+    EXPECT_EQ(round.At(10, 0), 'P');
+    // The box at (10, 0) reaches 10 pixels into the first clay square.
+    EXPECT_EQ(round.At(40, 0), '0');
+    EXPECT_EQ(round.At(50, 0), 'x');
+    EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 1);
+}
+
+TEST(PlayerMoves, ViewFollowsThePlayerBeyondTheBounds) {
+    std::vector<std::string> grid(12, std::string(30, '0'));
+    grid[0][0] = 'P';
+    ActorRound round(grid);
+    round.PutPlayer(300, 200);
+    round.Player().CenterScreenByPlayer();
+    int16_t sx = -1, sy = -1;
+    round.Map().GetSegment(sx, sy);
+    ASSERT_EQ(sx, 0);
+    ASSERT_EQ(sy, 0);
+
+    const KeyTable right = ActorRound::Keys({kKeyCodeRight});
+    while (round.PlayerSprite().screenx() <= 420) {
+        round.Frame(right);
+        round.Map().GetSegment(sx, sy);
+        ASSERT_EQ(sx, 0) << round.PlayerSprite().screenx();
+    }
+    // The step from 430 scrolls by 4; from then on every step scrolls by 10.
+    round.Frame(right);
+    round.Map().GetSegment(sx, sy);
+    EXPECT_EQ(sx, 4);
+    EXPECT_EQ(sy, 0);
+    for (int i = 0; i < 3; ++i) {
+        round.Frame(right);
+        round.Map().GetSegment(sx, sy);
+        EXPECT_EQ(round.PlayerSprite().screenx() - sx, 436);
+        EXPECT_EQ(round.PlayerSprite().mSegmentX(), sx);
+    }
+}
+
+TEST(PlayerMoves, ViewClampsAtTheMapEdges) {
+    // Exactly one view in size: it never scrolls.
+    std::vector<std::string> grid(11, std::string(16, '0'));
+    grid[10][15] = 'P';
+    ActorRound round(grid);
+    const KeyTable left = ActorRound::Keys({kKeyCodeLeft});
+    round.Player().CenterScreenByPlayer();
+    for (int i = 0; i < 20; ++i) {
+        round.Frame(i % 2 ? left : ActorRound::Keys({kKeyCodeUp}));
+        int16_t sx = -1, sy = -1;
+        round.Map().GetSegment(sx, sy);
+        ASSERT_EQ(sx, 0);
+        ASSERT_EQ(sy, 0);
+    }
+}
+
+TEST(PlayerLives, EveryFrameWithEDownTakesALife) {
+    ActorRound round({"P0"});
+    const int16_t lives = round.Game().Lives();
+    round.Frame(ActorRound::Keys({kKeyCodeE}));
+    EXPECT_EQ(round.Game().Lives(), lives - 1);
+    EXPECT_EQ(round.Game().Status(), 0);
+    // No dying animation: the player stays alive in this attempt.
+    EXPECT_EQ(round.PlayerSprite().Status(), kStatusAlive);
+    // Every frame in which E is down takes one more, so E held on takes one
+    // in the first frame of the next attempt too.
+    round.Frame(ActorRound::Keys({kKeyCodeE}));
+    EXPECT_EQ(round.Game().Lives(), lives - 2);
+}
+
+TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {
+    ActorRound round({"P000"});
+    const int16_t lives = round.Game().Lives();
+    round.Player().Kill();
+    round.Player().Kill();
+    EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayerDead), 1);
+
+    const KeyTable everything = ActorRound::Keys({kKeyCodeRight, kKeyCodeE});
+    int frames = 0;
+    while (round.PlayerSprite().Status() == kStatusDying && frames < 200) {
+        round.Frame(everything);
+        ++frames;
+    }
+    ASSERT_EQ(round.PlayerSprite().Status(), kStatusDead);
+    EXPECT_EQ(round.PlayerSprite().screenx(), 0);
+    EXPECT_EQ(round.Game().Lives(), lives);
+
+    // The frame after the animation ends reports the lost life and still steps.
+    round.Frame(ActorRound::Keys({kKeyCodeRight}));
+    EXPECT_EQ(round.Game().Lives(), lives - 1);
+    EXPECT_EQ(round.PlayerSprite().screenx(), 10);
+}
+
+}  // namespace
+}  // namespace tunnex
