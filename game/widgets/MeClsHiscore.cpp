@@ -2,10 +2,11 @@
 
 #include <fstream>
 #include <limits>
-#include <random>
 
 #include "AtomicFile.h"
 #include "GameMath.h"
+#include "GameRandom.h"
+#include "GameRandom.h"
 
 namespace tunnex {
 namespace {
@@ -18,15 +19,10 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
-// The game's random source for the filler: never seeded, so every run draws the
-// same sequence.
-std::minstd_rand& FillerSource() {
-    static std::minstd_rand source;
-    return source;
-}
-
+// A whole number from low to high, drawn from the game's random source.
 int DrawBetween(int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(FillerSource());
+    const int drawn = low + static_cast<int>(GameRandom() * (high - low + 1));
+    return drawn > high ? high : drawn;
 }
 
 }  // namespace

@@ -39,6 +39,20 @@ void GiveSheets(clsGlobals& g) {
     g.objDD7->CreateSurface(640, 480, g.surfMain);
 }
 
+// Answers every screen shown between rounds (the next round's password) with Escape.
+class EscapeKeyboard : public InputDevice {
+  public:
+    ErrorNumber Acquire() override { return kOk; }
+    ErrorNumber Unacquire() override { return kOk; }
+    ErrorNumber Poll() override { return kOk; }
+    ErrorNumber GetDeviceStateKeyboard(KeyTable& keys) override {
+        keys = {};
+        keys[1] = 0x80;
+        return kOk;
+    }
+    ErrorNumber GetDeviceStateJoystick(JoystickState&) override { return kErrNoDevice; }
+};
+
 }  // namespace
 
 ActorRound::ActorRound(const std::vector<std::string>& grid) {
@@ -55,6 +69,7 @@ ActorRound::ActorRound(const std::vector<std::string>& grid) {
     g.objLibDirectX.objDD7 = g.objDD7;
     GiveSheets(g);
     GiveSounds(g);
+    g.objDID = std::make_shared<EscapeKeyboard>();
     mGame = std::make_shared<clsGame>();
     g.gGame = mGame;
 
