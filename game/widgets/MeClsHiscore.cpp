@@ -6,7 +6,6 @@
 #include "AtomicFile.h"
 #include "GameMath.h"
 #include "GameRandom.h"
-#include "GameRandom.h"
 
 namespace tunnex {
 namespace {
