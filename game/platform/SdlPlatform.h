@@ -35,6 +35,7 @@ struct VideoState {
     bool fullscreen = true;
     std::shared_ptr<SdlSurface> primary;
     bool primaryDirty = false;
+    bool pictureShown = true;  // false: headless, nothing is uploaded or presented
     // Focus: lost focus takes the surfaces' memory and the input devices away.
     bool hasFocus = true;
     uint64_t surfaceLossGeneration = 0;

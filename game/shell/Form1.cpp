@@ -5,6 +5,7 @@
 #include "MeClsMenu.h"
 #include "MeDebug.h"
 #include "MeDirectX.h"
+#include "Recorder.h"
 #include "clsGlobals.h"
 
 namespace tunnex {
@@ -107,6 +108,7 @@ int RunTunnex(bool fullscreen) {
     SetMenuServices({RestoreAllSurfaces, PlaySound});
     const bool ready = form.Load();
     if (ready) form.RunTimer();
+    NoteRunEnded();
     // The window unloads only after every loop has left, never inside a yield.
     form.Unload();
     SetWindowEvents(WindowEvents{});
