@@ -2,7 +2,8 @@
 # Installs, with apt-get, whatever of the build and test dependencies is missing.
 set -eu
 PACKAGES="libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont qt6-base-dev libgtest-dev
-libbenchmark-dev cmake g++ make pkg-config xfonts-base desktop-file-utils appstream man-db"
+libbenchmark-dev libfluidsynth-dev cmake g++ make pkg-config xfonts-base desktop-file-utils appstream
+man-db"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

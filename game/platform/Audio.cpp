@@ -1,11 +1,15 @@
 // Sound effects and MIDI music on SDL_mixer. Effects: one buffer per wave file,
-// one voice per buffer. Music: MIDI through SDL_mixer's synthesiser, repeated.
+// one voice per buffer. Music: MIDI through our synthesiser (FluidMusic.cpp),
+// mixed into the same output, repeated.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "SdlPlatform.h"
 
@@ -19,6 +23,14 @@ constexpr int kMixChunkBytes = 1024;
 // scale, so that a loud effect over loud music does not clip. The music's
 // master volume is counted from the same level.
 constexpr double kMixHeadroomDb = -6.0;
+
+// The synthesiser's gain at which a tune is as loud as SDL_mixer's own MIDI
+// playback at full music volume; the game's levels are counted from it.
+constexpr double kSynthGainAtFullScale = 1.19;
+
+double Factor(double decibels) {
+    return std::pow(10.0, decibels / 20.0);
+}
 
 int MixVolume(double decibels) {
     double factor = std::pow(10.0, decibels / 20.0);
@@ -65,12 +77,8 @@ class MixSoundBuffer final : public SoundBuffer {
 
 class MixMusicSegment final : public MusicSegment {
   public:
-    explicit MixMusicSegment(Mix_Music* music) : music_(music) {}
-    ~MixMusicSegment() override {
-        if (music_ != nullptr) Mix_FreeMusic(music_);
-    }
-    MixMusicSegment(const MixMusicSegment&) = delete;
-    MixMusicSegment& operator=(const MixMusicSegment&) = delete;
+    explicit MixMusicSegment(std::shared_ptr<const std::vector<uint8_t>> midi)
+        : midi_(std::move(midi)) {}
 
     ErrorNumber SetStandardMidiFile() override { return kOk; }
     ErrorNumber SetRepeats(int32_t repeats) override {
@@ -79,13 +87,19 @@ class MixMusicSegment final : public MusicSegment {
         return kOk;
     }
 
-    Mix_Music* Music() const { return music_; }
+    const std::shared_ptr<const std::vector<uint8_t>>& Midi() const { return midi_; }
     int32_t Repeats() const { return repeats_; }
 
   private:
-    Mix_Music* music_;  // none on a machine without sound: the segment is silent
+    // The file's bytes; none on a machine without sound: the segment is silent.
+    std::shared_ptr<const std::vector<uint8_t>> midi_;
     int32_t repeats_ = 0;
 };
+
+// A standard MIDI file begins with its header chunk.
+bool LooksLikeMidi(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 14 && std::equal(bytes.begin(), bytes.begin() + 4, "MThd");
+}
 
 class MixMusicLoader final : public MusicLoader {
   public:
@@ -96,10 +110,12 @@ class MixMusicLoader final : public MusicLoader {
             out = std::make_shared<MixMusicSegment>(nullptr);
             return kOk;
         }
-        // Each MIDI load reads the whole soundfont: some 30 ms.
-        Mix_Music* music = Mix_LoadMUS(path.c_str());
-        if (music == nullptr) return kErrFail;
-        out = std::make_shared<MixMusicSegment>(music);
+        // Only the file is read here; the synthesiser comes when a tune first plays.
+        std::ifstream in(path, std::ios::binary);
+        auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+        if (!in.is_open() || !LooksLikeMidi(*bytes)) return kErrFail;
+        out = std::make_shared<MixMusicSegment>(std::move(bytes));
         return kOk;
     }
 };
@@ -116,7 +132,8 @@ bool OpenAudioDevice() {
     }
     Mix_AllocateChannels(kMixChannels);
     Mix_Volume(-1, MixVolume(kMixHeadroomDb));
-    Mix_VolumeMusic(MixVolume(kMixHeadroomDb));
+    SetMidiGain(kSynthGainAtFullScale * Factor(kMixHeadroomDb));
+    StartMusicHook();
     open = true;
     return true;
 }
@@ -129,7 +146,7 @@ void CloseAudioDevice() {
     bool& open = AudioIsOpen();
     if (!open) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    ShutDownMidi();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -151,8 +168,6 @@ MusicLoaderRef MakeMusicLoader() {
 }
 
 ErrorNumber MixMusicPerformance::Init() {
-    // MIDI support is loaded on demand; without it every MIDI load fails later.
-    if (AudioOpen()) Mix_Init(MIX_INIT_MID);
     return kOk;
 }
 
@@ -166,20 +181,22 @@ ErrorNumber MixMusicPerformance::SetPort(int32_t portIndex) {
 ErrorNumber MixMusicPerformance::SetMasterVolume(int32_t hundredthsOfDecibel) {
     if (!AudioOpen()) return kOk;
     // Music louder than the effects by the gain, up to full scale at most.
-    Mix_VolumeMusic(MixVolume(kMixHeadroomDb + hundredthsOfDecibel / 100.0));
+    const double decibels = std::min(kMixHeadroomDb + hundredthsOfDecibel / 100.0, 0.0);
+    SetMidiGain(kSynthGainAtFullScale * Factor(decibels));
     return kOk;
 }
 
 ErrorNumber MixMusicPerformance::PlaySegment(MusicSegment* segment) {
     auto* mix = dynamic_cast<MixMusicSegment*>(segment);
     if (mix == nullptr || !portReady_) return kErrInvalidParams;
-    if (mix->Music() == nullptr || !AudioOpen()) return kOk;
+    if (!mix->Midi() || !AudioOpen()) return kOk;
     // The first pass and then the repeats: SetRepeats(100) gives 101 passes.
-    return Mix_PlayMusic(mix->Music(), mix->Repeats() + 1) == 0 ? kOk : kErrFail;
+    PlayMidi(mix->Midi(), mix->Repeats() + 1);
+    return kOk;
 }
 
 ErrorNumber MixMusicPerformance::Stop() {
-    if (AudioOpen()) Mix_HaltMusic();
+    if (AudioOpen()) StopMidi();
     return kOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "Recording.h"
 #include "SdlPlatform.h"
 
 namespace tunnex {
@@ -22,7 +23,7 @@ namespace {
 // wait at once, so keys and clicks are never late. The first yields after a
 // wait never wait: a frame loop (one or two yields, then its own wait) keeps
 // its deadline.
-constexpr int kIdleWaitMs = 10;
+constexpr int kIdleWaitMs = 50;
 constexpr int kYieldsBeforeIdleWait = 2;
 
 // The millisecond tick: a 64-bit monotonic clock truncated to 32 bits, so it
@@ -93,6 +94,23 @@ class RealWorld final : public OutsideWorld {
     bool OpenUrl(const std::string& url) override { return SpawnBrowser(url); }
 
     void ReleaseKeys() { keys_.fill(0); }
+
+    // Takes what is pending without waiting; true when a key went down (Alt+Enter
+    // aside) or the window is being closed. The events go nowhere else.
+    bool PollForViewer() {
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+        bool stop = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_KEYDOWN && e.key.repeat == 0) stop = true;
+            Handle(e, viewerEvents_);
+        }
+        for (const WindowEvent& event : viewerEvents_)
+            stop = stop || event.kind == WindowEvent::Kind::Close;
+        viewerEvents_.clear();
+        if (stop) ReleaseKeys();
+        return stop;
+    }
 
   private:
     void Handle(const SDL_Event& e, std::vector<WindowEvent>& out) {
@@ -187,6 +205,7 @@ class RealWorld final : public OutsideWorld {
 
     KeyTable keys_{};
     int yieldsWithoutWait_ = 0;
+    std::vector<WindowEvent> viewerEvents_;
 };
 
 RealWorld& TheRealWorld() {
@@ -217,6 +236,14 @@ void NoteWait() {
 
 void SetOutsideWorld(std::shared_ptr<OutsideWorld> world) {
     sdl::Installed() = std::move(world);
+}
+
+OutsideWorld& RealOutsideWorld() {
+    return sdl::TheRealWorld();
+}
+
+bool RealViewerWantsStop() {
+    return sdl::TheRealWorld().PollForViewer();
 }
 
 // ---- The scripted world --------------------------------------------------------

@@ -1,7 +1,7 @@
 // Everything the game reads from the outside world passes through one object:
 // the tick counter, sleeping, window events, the keyboard and joystick, message
 // box answers and the browser. The real one reads SDL; tests install a scripted
-// one, and a recorder/replayer can later wrap either.
+// one, and a recorder (Recording.h) can wrap either.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,9 @@ class OutsideWorld {
 
 // Installs the world the platform reads (nullptr: back to the real one).
 void SetOutsideWorld(std::shared_ptr<OutsideWorld> world);
+// The machine's own world (SDL and the clock), whatever is installed: a recorder
+// wraps it.
+OutsideWorld& RealOutsideWorld();
 
 // A world under a test's control.
 class ScriptedWorld : public OutsideWorld {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KeyCodes.h"
 #include "LibraryClsDirectX.h"
@@ -35,6 +36,7 @@ struct VideoState {
     bool fullscreen = true;
     std::shared_ptr<SdlSurface> primary;
     bool primaryDirty = false;
+    bool pictureShown = true;  // false: headless, nothing is uploaded or presented
     // Focus: lost focus takes the surfaces' memory and the input devices away.
     bool hasFocus = true;
     uint64_t surfaceLossGeneration = 0;
@@ -134,6 +136,17 @@ class MixMusicPerformance final : public MusicPerformance {
     bool portReady_ = false;
 };
 MusicLoaderRef MakeMusicLoader();
+
+// ---- MIDI music (FluidMusic.cpp) ------------------------------------------------
+// Sends the synthesiser's output into the mixer (once the audio device is open).
+void StartMusicHook();
+// Replaces what plays with the MIDI file `midi`, played `passes` times.
+void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes);
+void StopMidi();
+// The music's loudness as a factor of the synthesiser's output.
+void SetMidiGain(double gain);
+// Stops the music and releases the synthesiser (before the device closes).
+void ShutDownMidi();
 
 // ---- Browser (Browser.cpp) -----------------------------------------------------
 bool SpawnBrowser(const std::string& url);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Recording.h"
 #include "SdlPlatform.h"
 
 namespace tunnex {
@@ -170,6 +171,10 @@ void MarkPrimaryDirty() {
 
 void PresentIfDirty() {
     VideoState& v = Video();
+    if (!v.pictureShown) {
+        v.primaryDirty = false;
+        return;
+    }
     if (!v.primaryDirty || v.renderer == nullptr || v.texture == nullptr || !v.primary) return;
     v.primaryDirty = false;
     SDL_Surface* pixels = v.primary->Pixels();
@@ -226,6 +231,10 @@ void CloseGameWindow() {
     v.options = GameWindowOptions{};
     sdl::ReapBrowsers();
     SDL_Quit();
+}
+
+void SetPictureShown(bool shown) {
+    sdl::Video().pictureShown = shown;
 }
 
 DisplayRef CreateOffscreenDisplay() {

@@ -4,6 +4,7 @@
 
 #include "Form1.h"
 #include "MeDebug.h"
+#include "Recorder.h"
 
 #ifndef TUNNEX_VERSION
 #error "TUNNEX_VERSION must be defined by the build"
@@ -32,6 +33,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg.rfind("--trace=", 0) == 0) {
             line.traceFile = arg.substr(8);
             if (line.traceFile.empty()) return wrong("--trace needs a file");
+        } else if (arg == "--record" || arg == "--play" || arg == "--timedemo") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return wrong(arg + " needs a file");
+            if (!line.recording.empty()) return wrong("only one recording at a time");
+            line.action = arg == "--record" ? CommandLine::Action::Record
+                          : arg == "--play" ? CommandLine::Action::Play
+                                            : CommandLine::Action::Timedemo;
+            line.recording = args[++i];
         } else if (arg == "--version") {
             line.action = CommandLine::Action::Version;
         } else if (arg == "--help" || arg == "-h") {
@@ -45,12 +53,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: tunnex [--windowed | --fullscreen] [--trace FILE]\n"
+           "       tunnex --record FILE | --play FILE | --timedemo FILE\n"
            "       tunnex --version | --help\n"
            "\n"
            "  --windowed     play in a 640 x 480 window (Alt+Enter switches)\n"
            "  --fullscreen   play full screen (the default)\n"
            "  --trace FILE   write the start-up and music trace to FILE, one line each\n"
            "                 (the environment variable TUNNEX_TRACE=FILE does the same)\n"
+           "  --record FILE  play and record the game into FILE\n"
+           "  --play FILE    show a recorded game as it was played (any key ends it)\n"
+           "  --timedemo FILE  play a recorded game as fast as possible, without\n"
+           "                 picture or sound, and print its figures and final digest\n"
            "  --version      print the version and leave\n"
            "  -h, --help     print this text and leave\n"
            "\n"
@@ -73,6 +86,9 @@ int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             PrintUsage(err);
             return 2;
         case CommandLine::Action::Run:
+        case CommandLine::Action::Record:
+        case CommandLine::Action::Play:
+        case CommandLine::Action::Timedemo:
             break;
     }
     std::string traceFile = line.traceFile;
@@ -84,7 +100,20 @@ int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "tunnex: cannot write the trace file " << traceFile << "\n";
         return 2;
     }
-    const int status = RunTunnex(line.fullscreen);
+    int status = 0;
+    switch (line.action) {
+        case CommandLine::Action::Record:
+            status = RecordGame(line.recording, line.fullscreen, err);
+            break;
+        case CommandLine::Action::Play:
+            status = PlayRecording(line.recording, line.fullscreen, err);
+            break;
+        case CommandLine::Action::Timedemo:
+            status = TimedemoRecording(line.recording, out, err);
+            break;
+        default:
+            status = RunTunnex(line.fullscreen);
+    }
     StopTrace();
     return status;
 }

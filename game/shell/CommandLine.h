@@ -1,4 +1,5 @@
-// The game's command line: --windowed, --fullscreen, --trace FILE, --version, --help.
+// The game's command line: --windowed, --fullscreen, --trace FILE, --version, --help,
+// and the recorded games: --record FILE, --play FILE, --timedemo FILE.
 #pragma once
 
 #include <ostream>
@@ -8,11 +9,12 @@
 namespace tunnex {
 
 struct CommandLine {
-    enum class Action { Run, Version, Help, Wrong };
+    enum class Action { Run, Version, Help, Wrong, Record, Play, Timedemo };
     Action action = Action::Run;
     bool fullscreen = true;
     std::string traceFile;  // empty: no trace (unless TUNNEX_TRACE names one)
     std::string problem;    // for Wrong: what was wrong
+    std::string recording;  // for Record, Play and Timedemo
 };
 
 // `args` without the program name.

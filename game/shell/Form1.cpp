@@ -6,6 +6,7 @@
 #include "MeDebug.h"
 #include "MeDirectX.h"
 #include "Options.h"
+#include "Recorder.h"
 #include "clsGlobals.h"
 
 namespace tunnex {
@@ -126,6 +127,7 @@ int RunTunnex(bool fullscreen) {
     Form1 form;
     const bool ready = StartTunnex(form, fullscreen);
     if (ready) form.RunTimer();
+    NoteRunEnded();
     // The window unloads only after every loop has left, never inside a yield.
     EndTunnex(form);
     return ready ? 0 : 1;

@@ -1,0 +1,259 @@
+// MIDI music through our own FluidSynth synthesiser, mixed into SDL_mixer's
+// output with its music hook.
+//
+// Why not SDL_mixer's own MIDI playback: it reads the whole soundfont at every
+// tune loaded (some 35 ms and 17 MB, even with the music switched off) and runs
+// its synthesiser with settings no one can change. Here the library is opened
+// and the soundfont read on a thread of their own when a tune is first played,
+// so start-up never waits for them; only the instruments a tune uses are
+// loaded; the synthesiser renders only while a tune plays or its last notes
+// die away.
+#include <dlfcn.h>
+#include <fluidsynth.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SdlPlatform.h"
+
+namespace tunnex::sdl {
+namespace {
+
+// Voices sounding at once: the game's tunes use far fewer, and a voice that is
+// never allocated costs nothing.
+constexpr int kPolyphony = 64;
+
+// The few library entry points the music needs, found when the library is opened.
+struct FluidLibrary {
+    decltype(&new_fluid_settings) newSettings = nullptr;
+    decltype(&delete_fluid_settings) deleteSettings = nullptr;
+    decltype(&fluid_settings_setint) setInt = nullptr;
+    decltype(&fluid_settings_setnum) setNum = nullptr;
+    decltype(&fluid_settings_setstr) setStr = nullptr;
+    decltype(&fluid_settings_dupstr) dupStr = nullptr;
+    decltype(&fluid_free) free = nullptr;
+    decltype(&fluid_set_log_function) setLogFunction = nullptr;
+    decltype(&new_fluid_synth) newSynth = nullptr;
+    decltype(&delete_fluid_synth) deleteSynth = nullptr;
+    decltype(&fluid_synth_sfload) sfload = nullptr;
+    decltype(&fluid_synth_set_gain) setGain = nullptr;
+    decltype(&fluid_synth_write_s16) writeS16 = nullptr;
+    decltype(&fluid_synth_system_reset) systemReset = nullptr;
+    decltype(&fluid_synth_get_active_voice_count) activeVoices = nullptr;
+    decltype(&new_fluid_player) newPlayer = nullptr;
+    decltype(&delete_fluid_player) deletePlayer = nullptr;
+    decltype(&fluid_player_add_mem) addMem = nullptr;
+    decltype(&fluid_player_set_loop) setLoop = nullptr;
+    decltype(&fluid_player_play) play = nullptr;
+    decltype(&fluid_player_stop) stop = nullptr;
+    decltype(&fluid_player_get_status) status = nullptr;
+
+    bool Open() {
+        void* lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) return false;
+        bool all = true;
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(lib, name));
+            all = all && entry != nullptr;
+        };
+        find(newSettings, "new_fluid_settings");
+        find(deleteSettings, "delete_fluid_settings");
+        find(setInt, "fluid_settings_setint");
+        find(setNum, "fluid_settings_setnum");
+        find(setStr, "fluid_settings_setstr");
+        find(dupStr, "fluid_settings_dupstr");
+        find(free, "fluid_free");
+        find(setLogFunction, "fluid_set_log_function");
+        find(newSynth, "new_fluid_synth");
+        find(deleteSynth, "delete_fluid_synth");
+        find(sfload, "fluid_synth_sfload");
+        find(setGain, "fluid_synth_set_gain");
+        find(writeS16, "fluid_synth_write_s16");
+        find(systemReset, "fluid_synth_system_reset");
+        find(activeVoices, "fluid_synth_get_active_voice_count");
+        find(newPlayer, "new_fluid_player");
+        find(deletePlayer, "delete_fluid_player");
+        find(addMem, "fluid_player_add_mem");
+        find(setLoop, "fluid_player_set_loop");
+        find(play, "fluid_player_play");
+        find(stop, "fluid_player_stop");
+        find(status, "fluid_player_get_status");
+        // The library stays loaded for the rest of the run.
+        return all;
+    }
+};
+
+FluidLibrary& Fluid() {
+    static FluidLibrary library;
+    return library;
+}
+
+// The soundfont: the one SDL_SOUNDFONTS names first, else the synthesiser's own default.
+std::string SoundfontPath(fluid_settings_t* settings) {
+    if (const char* listed = std::getenv("SDL_SOUNDFONTS"); listed != nullptr && *listed != 0) {
+        std::string first = listed;
+        return first.substr(0, first.find(';'));
+    }
+    char* path = nullptr;
+    std::string result;
+    if (Fluid().dupStr(settings, "synth.default-soundfont", &path) == FLUID_OK && path != nullptr)
+        result = path;
+    if (path != nullptr) Fluid().free(path);
+    return result;
+}
+
+class MusicEngine {
+  public:
+    // Replaces what plays with `midi`, played `passes` times; empty: silence.
+    void Play(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = std::move(midi);
+            passes_ = passes;
+            if (!loaderStarted_ && wanted_) {
+                loaderStarted_ = true;
+                loader_ = std::thread([this] { Load(); });
+            }
+        }
+        Apply();
+    }
+
+    void SetGain(double gain) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        gain_ = static_cast<float>(gain);
+        if (synth_ != nullptr) Fluid().setGain(synth_, gain_);
+    }
+
+    void Shutdown() {
+        if (loader_.joinable()) loader_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        DropPlayer();
+        if (synth_ != nullptr) Fluid().deleteSynth(synth_);
+        if (settings_ != nullptr) Fluid().deleteSettings(settings_);
+        synth_ = nullptr;
+        settings_ = nullptr;
+        wanted_.reset();
+        loaderStarted_ = false;
+    }
+
+    // The audio thread: fills `stream` (silence already) while a tune sounds.
+    void Render(Uint8* stream, int len) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (synth_ == nullptr || !sounding_) return;
+        auto* samples = reinterpret_cast<int16_t*>(stream);
+        const int frames = len / 4;
+        Fluid().writeS16(synth_, frames, samples, 0, 2, samples, 1, 2);
+        const bool tuneOver = player_ == nullptr || Fluid().status(player_) == FLUID_PLAYER_DONE;
+        if (tuneOver && Fluid().activeVoices(synth_) == 0) sounding_ = false;
+    }
+
+  private:
+    // The loader thread: library, synthesiser and soundfont, then the wanted tune.
+    void Load() {
+        FluidLibrary& fluid = Fluid();
+        if (!fluid.Open()) return;
+        fluid.setLogFunction(FLUID_WARN, nullptr, nullptr);
+        fluid.setLogFunction(FLUID_INFO, nullptr, nullptr);
+        fluid.setLogFunction(FLUID_DBG, nullptr, nullptr);
+        fluid_settings_t* settings = fluid.newSettings();
+        if (settings == nullptr) return;
+        int frequency = 44100, channels = 2;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        fluid.setNum(settings, "synth.sample-rate", frequency);
+        fluid.setInt(settings, "synth.polyphony", kPolyphony);
+        fluid.setInt(settings, "synth.dynamic-sample-loading", 1);
+        fluid.setStr(settings, "player.timing-source", "sample");
+        // The reverb costs a third of the synthesis and adds little to these tunes;
+        // the chorus gives them most of their stereo width and stays.
+        fluid.setInt(settings, "synth.reverb.active", 0);
+        fluid.setInt(settings, "player.reset-synth", 0);
+        fluid_synth_t* synth = fluid.newSynth(settings);
+        const std::string soundfont = SoundfontPath(settings);
+        if (synth == nullptr || soundfont.empty() ||
+            fluid.sfload(synth, soundfont.c_str(), 1) == FLUID_FAILED) {
+            if (synth != nullptr) fluid.deleteSynth(synth);
+            fluid.deleteSettings(settings);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            settings_ = settings;
+            synth_ = synth;
+            fluid.setGain(synth_, gain_);
+        }
+        Apply();
+    }
+
+    // Brings the player in line with the wanted tune, once the synthesiser is there.
+    void Apply() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (synth_ == nullptr) return;
+        DropPlayer();
+        Fluid().systemReset(synth_);
+        if (!wanted_) return;
+        player_ = Fluid().newPlayer(synth_);
+        if (player_ == nullptr) return;
+        Fluid().addMem(player_, wanted_->data(), wanted_->size());
+        Fluid().setLoop(player_, passes_);
+        Fluid().play(player_);
+        sounding_ = true;
+    }
+
+    void DropPlayer() {
+        if (player_ == nullptr) return;
+        Fluid().stop(player_);
+        Fluid().deletePlayer(player_);
+        player_ = nullptr;
+        sounding_ = false;
+    }
+
+    std::mutex mutex_;  // everything below; the audio thread holds it while rendering
+    std::thread loader_;
+    bool loaderStarted_ = false;
+    std::shared_ptr<const std::vector<uint8_t>> wanted_;
+    int32_t passes_ = 1;
+    float gain_ = 0.2f;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    bool sounding_ = false;
+};
+
+MusicEngine& Engine() {
+    static MusicEngine engine;
+    return engine;
+}
+
+void RenderMusic(void*, Uint8* stream, int len) {
+    Engine().Render(stream, len);
+}
+
+}  // namespace
+
+void StartMusicHook() {
+    Mix_HookMusic(RenderMusic, nullptr);
+}
+
+void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes) {
+    Engine().Play(std::move(midi), passes);
+}
+
+void StopMidi() {
+    Engine().Play(nullptr, 0);
+}
+
+void SetMidiGain(double gain) {
+    Engine().SetGain(gain);
+}
+
+void ShutDownMidi() {
+    Mix_HookMusic(nullptr, nullptr);
+    Engine().Shutdown();
+}
+
+}  // namespace tunnex::sdl
