@@ -229,6 +229,7 @@ PlaybackRun RunPlayback(const std::string& file, bool fullscreen, PlaybackWorld:
     SetOutsideWorld(playback);
     SetPictureShown(shown);
     gFrames = 0;
+    ForgetRoundMap();
     gFinalStateWanted = &run.final;
     const int gameStatus = RunTunnex(fullscreen);
     gFinalStateWanted = nullptr;

@@ -11,8 +11,13 @@ namespace tunnex {
 // The frame loop calls this at the start of every frame.
 void CountFrame();
 uint64_t FramesCounted();
-// A hash of the loaded round's map; 0 when no round is loaded.
+// A hash of the loaded round's map, or of the last round's map as the game left
+// it; 0 before any round was played.
 uint64_t MapDigest();
+// The game keeps its round's map here just before it drops the playfield.
+void RememberRoundMap();
+// Back to a run in which no round was played.
+void ForgetRoundMap();
 // Called once the game's loops have left, while the shared state still exists:
 // a playback takes the final state here.
 void NoteRunEnded();

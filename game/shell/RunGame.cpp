@@ -3,6 +3,8 @@
 #include "Form1.h"
 #include "GameLoop.h"
 #include "MeDebug.h"
+#include "Recorder.h"
+#include "Recorder.h"
 #include "RoundPause.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
@@ -74,6 +76,7 @@ void Form1::RunGame() {
         WaitUntilTick(deadline);
         const uint32_t frameStart = TickCount();
         gFrameStartTick = static_cast<int32_t>(frameStart);
+        CountFrame();
         if (fQuit) return;
         // While the keyboard cannot be read, the round stands still.
         if (ReadInput(g.objDID.get(), g.objDIJoystick.get(), input)) {

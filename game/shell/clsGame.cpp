@@ -8,6 +8,7 @@
 #include "Form1.h"
 #include "MainMenu.h"
 #include "MeDebug.h"
+#include "Recorder.h"
 #include "Screens.h"
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
@@ -71,6 +72,7 @@ void clsGame::OneGame(int16_t fromRound) {
                 return;
             }
             g.fMainForm->RunGame();
+            RememberRoundMap();
             g.gLevelMap.reset();
             if (fQuit) return;
         }
