@@ -1,7 +1,7 @@
 #include "Options.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -80,8 +80,14 @@ void ReadOptionsText(std::string_view text, clsGlobals& g) {
 void LoadOptions(clsGlobals& globals) {
     std::ifstream file(WritablePath("\\tunnex.ini"), std::ios::binary);
     if (!file) return;
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    // Read through the stream, not its buffer: a read error (a folder in the
+    // file's place, a failing disk) then sets badbit instead of throwing.
+    std::string text;
+    std::array<char, 4096> chunk{};
+    while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+        text.append(chunk.data(), static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad()) return;  // an unreadable file leaves the defaults
     ReadOptionsText(text, globals);
 }
 
