@@ -4,7 +4,9 @@
 # Builds the clang fuzz build in build-fuzz/ first. Each target starts from its
 # seed corpus (fuzz/corpus/<target>) in a working copy under build-fuzz/, so the
 # committed corpus stays small; crashes, hangs and leaks are written to
-# build-fuzz/findings/<target>/. Ends with one summary line per target.
+# build-fuzz/findings/<target>/. A target with a dictionary (fuzz/<target>.dict)
+# is given it. Each target runs as one process, so it takes one core only.
+# Ends with one summary line per target; the exit status is 1 after any finding.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -27,12 +29,14 @@ for t in $targets; do
     mkdir -p "$work" "$findings"
     cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
     log="$build/findings/$t.log"
+    dict=""
+    [ -f "fuzz/$t.dict" ] && dict="-dict=fuzz/$t.dict"
     # Headless: no display and no sound card is ever needed.
     if SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/fuzz_$t" -max_total_time="$seconds" -timeout=2 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "$work" >"$log" 2>&1; then
+        $dict "$work" >"$log" 2>&1; then
         result=clean
     else
         result="FINDING (see $findings)"

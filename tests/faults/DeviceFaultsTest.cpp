@@ -63,6 +63,33 @@ TEST(SoundFaults, AMissingSoundfontLeavesTheMusicSilentAndTheGameRunning) {
     EXPECT_NE(run.boxes[0].text.find("In module: LASM"), std::string::npos) << run.boxes[0].text;
 }
 
+// Sound devices that cannot be opened: a driver that does not exist, and one
+// that exists but fails to open its output. The game starts without sound
+// or music, with one report of the sound set-up and none per sound.
+TEST(SoundFaults, NoSoundDeviceGivesASilentGame) {
+    testfiles::TempFolder folder;
+    testfiles::WriteProgramFolder(folder.path());
+    struct Case {
+        const char* driver;
+        std::string output;
+    };
+    const Case cases[] = {{"no-such-driver", ""},
+                          {"disk", (folder.path() / "no-such-folder/out.raw").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        test::EnvVar driver("SDL_AUDIODRIVER", c.driver);
+        test::EnvVar output("SDL_DISKAUDIOFILE", c.output);
+        const GameRun run = RunToTheMenu(folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(Traced(run, "PlayMusic OK"));
+        ASSERT_FALSE(run.boxes.empty());
+        EXPECT_NE(run.boxes[0].text.find("In module: ISND2"), std::string::npos);
+        for (const auto& box : run.boxes) {
+            EXPECT_EQ(box.text.find("In module: IOSND"), std::string::npos) << box.text;
+        }
+    }
+}
+
 // The joystick is pulled out between two polls and put back later: every poll
 // still reads the keyboard, the joystick part keeps its last reading while the
 // stick is gone, and the stick is read again once it is back.
