@@ -3,6 +3,9 @@
 // nothing is ever shown.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -46,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world->answers.push_back(tunnex::MessageBoxAnswer::Yes);
         tunnex::ReportError(report.tag, "Fuzzing", report.number, report.showOnce);
     }
+    // The memory is only ever appended to: what it held before stays as it was.
+    std::ifstream memory(folder / "noerror.ini", std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(memory),
+                            std::istreambuf_iterator<char>()};
+    if (after.compare(0, shownErrors.size(), shownErrors) != 0) std::abort();
+
     world->answers.clear();
     world->boxesShown.clear();
     world->urlsOpened.clear();
