@@ -56,8 +56,13 @@ QString ReadKeyValue(const QString& path, const QString& key) {
 void AppendLine(const QString& text, const QString& path) {
     makeParentFolder(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(text.toUtf8() + kLineEnd);
+    // Unbuffered, so that a failed write leaves nothing behind to be written later.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
+    const qint64 before = file.size();
+    const QByteArray line = text.toUtf8() + kLineEnd;
+    // All or nothing: a piece of a line left by a full disk would run into the
+    // next line appended, or end every later reading if it holds no "=".
+    if (file.write(line) != line.size()) file.resize(before);
 }
 
 void ReplaceFile(const QString& path, const QByteArray& content) {

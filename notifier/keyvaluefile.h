@@ -11,7 +11,7 @@ namespace gleanwise {
 QString ReadKeyValue(const QString& path, const QString& key);
 
 // Appends the text and CR LF, creating the file (and its folder) when missing.
-// Failures are ignored.
+// A line that cannot be written whole is not written at all; failures are ignored.
 void AppendLine(const QString& text, const QString& path);
 
 // Replaces the file's content with the bytes followed by CR LF. The new content is
