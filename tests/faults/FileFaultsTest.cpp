@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "LevelFile.h"
 #include "LevelScramble.h"
 #include "LibraryErrorHandling.h"
@@ -87,29 +86,6 @@ TEST_F(ErrorMemoryFaults, AReadOnlyProgramFolderShowsTheReportAgainAndNeverFails
     fs::permissions(folder.path() / "readonly", fs::perms::owner_all);
 }
 
-// The file size limit stands in for a full disk: a write past it fails as a
-// write to a full disk does, for any user.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
-
 TEST_F(ErrorMemoryFaults, ADiskThatFillsWhileRememberingLosesOnlyTheNewLine) {
     const std::string earlier = "-2005532109|CPS\n";
     // Room for nothing, and room for a few bytes of the new line only.
@@ -118,7 +94,7 @@ TEST_F(ErrorMemoryFaults, ADiskThatFillsWhileRememberingLosesOnlyTheNewLine) {
         WriteAll(ShownErrors(), earlier);
         world->boxesShown.clear();
         {
-            FileSizeLimit full(earlier.size() + room);
+            test::FileSizeLimit full(earlier.size() + room);
             ReportOnce();
             ReportOnce();
         }

@@ -2,6 +2,7 @@
 #include <QTcpSocket>
 #include <memory>
 
+#include "FileSizeLimit.h"
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
 #include "picksservice.h"
@@ -80,6 +81,25 @@ TEST_F(ServiceFaults, AnAnswerThatNeverArrivesWholeIsNeverStored) {
     service.answer(QStringLiteral("/img/pick.gif"), tinyGif());
     query.Timer1Tick();
     EXPECT_TRUE(query.isClosed());
+}
+
+// The disk fills while a line is appended to the recent file: the line is
+// lost, but it leaves no piece behind that would spoil the lines after it.
+TEST_F(ServiceFaults, ADiskThatFillsDuringAnAppendLeavesOnlyWholeLines) {
+    WorkOutPaths();
+    AppendLine(QStringLiteral("G1_Name=Mole Rush"), gRecentFile);
+    const QByteArray before = readFile(gRecentFile);
+    for (const qint64 room : {0, 4, 12}) {
+        SCOPED_TRACE(room);
+        {
+            tunnex::test::FileSizeLimit full(static_cast<rlim_t>(before.size() + room));
+            AppendLine(QStringLiteral("G2_Name=Stone Age Digger"), gRecentFile);
+        }
+        EXPECT_EQ(readFile(gRecentFile), before);
+    }
+    AppendLine(QStringLiteral("G3_Name=Cave Run"), gRecentFile);
+    EXPECT_EQ(ReadKeyValue(gRecentFile, QStringLiteral("G1_Name")), u"Mole Rush");
+    EXPECT_EQ(ReadKeyValue(gRecentFile, QStringLiteral("G3_Name")), u"Cave Run");
 }
 
 }  // namespace
