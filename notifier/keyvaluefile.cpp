@@ -61,13 +61,17 @@ QString ReadKeyValue(const QString& path, const QString& key) {
 void AppendLine(const QString& text, const QString& path) {
     makeParentFolder(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) return;
+    // Unbuffered, so that a failed write leaves nothing behind to be written later.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) return;
+    const qint64 before = file.size();
     QByteArray line = text.toUtf8() + kLineEnd;
-    if (file.size() > 0 && file.seek(file.size() - 1)) {
+    if (before > 0 && file.seek(before - 1)) {
         char last = 0;
         if (file.getChar(&last) && last != '\n' && last != '\r') line.prepend(kLineEnd);
     }
-    file.write(line);
+    // All or nothing: a piece of a line left by a full disk would run into the
+    // next line appended, or end every later reading if it holds no "=".
+    if (file.write(line) != line.size()) file.resize(before);
 }
 
 void ReplaceFile(const QString& path, const QByteArray& content) {

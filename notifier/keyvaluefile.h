@@ -16,7 +16,8 @@ QStringList ReadLines(const QString& path);
 
 // Appends the text and CR LF, creating the file (and its folder) when missing. A
 // last line cut short without its line end is ended first, so that it cannot
-// swallow the new line. Failures are ignored.
+// swallow the new line. A line that cannot be written whole is not written at
+// all; failures are ignored.
 void AppendLine(const QString& text, const QString& path);
 
 // Replaces the file's content with the bytes followed by CR LF. The new content is

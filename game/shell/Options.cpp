@@ -1,8 +1,8 @@
 #include "Options.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -106,8 +106,16 @@ void LoadOptions(clsGlobals& globals) {
     known = KnownFile{OptionsPath(), false, {}};
     std::ifstream file(known.path, std::ios::binary);
     if (!file) return;
-    known.content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    known.exists = !file.bad();
+    // Read through the stream, not its buffer: a read error (a folder in the
+    // file's place, a failing disk) then sets badbit instead of throwing.
+    std::string text;
+    std::array<char, 4096> chunk{};
+    while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+        text.append(chunk.data(), static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad()) return;  // an unreadable file leaves the defaults
+    known.content = std::move(text);
+    known.exists = true;
     ReadOptionsText(known.content, globals);
 }
 

@@ -50,17 +50,25 @@ bool ReadChecksum(std::string_view line, int32_t& checksum) {
 bool StoredLineReader::Next(std::string& line) {
     line.clear();
     std::streambuf* buf = mIn.rdbuf();
-    if (buf == nullptr) return false;
+    if (buf == nullptr || mFailed) return false;
     using Traits = std::char_traits<char>;
-    auto c = buf->sbumpc();
-    if (Traits::eq_int_type(c, Traits::eof())) return false;
-    while (!Traits::eq_int_type(c, Traits::eof())) {
-        if (Traits::to_char_type(c) == '\r') {
-            if (Traits::eq_int_type(buf->sgetc(), Traits::to_int_type('\n'))) buf->sbumpc();
-            return true;
+    try {
+        auto c = buf->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) return false;
+        while (!Traits::eq_int_type(c, Traits::eof())) {
+            if (Traits::to_char_type(c) == '\r') {
+                if (Traits::eq_int_type(buf->sgetc(), Traits::to_int_type('\n'))) buf->sbumpc();
+                return true;
+            }
+            line.push_back(Traits::to_char_type(c));
+            c = buf->sbumpc();
         }
-        line.push_back(Traits::to_char_type(c));
-        c = buf->sbumpc();
+    } catch (const std::ios_base::failure&) {
+        // The file buffer throws on a read error (a folder in the file's place,
+        // a failing disk); the file then ends here.
+        mFailed = true;
+        line.clear();
+        return false;
     }
     return true;
 }

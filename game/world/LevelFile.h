@@ -31,11 +31,12 @@ bool ReadChecksum(std::string_view line, int32_t& checksum);
 class StoredLineReader {
   public:
     explicit StoredLineReader(std::istream& in) : mIn(in) {}
-    // False at the end of the file; the line is then left empty.
+    // False at the end of the file or after a read error; the line is then empty.
     bool Next(std::string& line);
 
   private:
     std::istream& mIn;
+    bool mFailed = false;
 };
 
 // Reads, unscrambles and counts lines: each plain line is added to the total
