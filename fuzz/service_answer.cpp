@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadKeyValue(gAnswerFile, QStringLiteral("Type"));
     IsPickDisabled();
     IsPickDownloaded();
-    RecordOfferInRecentFile();
+    RecordOfferInRecentFile(gAnswerFile);
     return 0;
 }

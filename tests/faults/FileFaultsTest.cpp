@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EnvVar.h"
 #include "FileSizeLimit.h"
 #include "LevelFile.h"
 #include "LevelScramble.h"
@@ -78,6 +79,8 @@ TEST_F(ErrorMemoryFaults, AReadOnlyProgramFolderShowsTheReportAgainAndNeverFails
     fs::create_directory(readOnly);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     if (geteuid() == 0) readOnly = "/proc/self";
+    // The written files go to the folder TUNNEX_HOME names; it refuses them too.
+    test::EnvVar home("TUNNEX_HOME", readOnly.string());
     SetProgramFolder(readOnly.string());
     ReportOnce();
     ReportOnce();
