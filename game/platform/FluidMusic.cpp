@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Recording.h"
 #include "SdlPlatform.h"
 
 namespace tunnex::sdl {
@@ -224,6 +225,11 @@ class MusicEngine {
     bool sounding_ = false;
 };
 
+bool& Synthesised() {
+    static bool synthesised = true;
+    return synthesised;
+}
+
 MusicEngine& Engine() {
     static MusicEngine engine;
     return engine;
@@ -240,6 +246,7 @@ void StartMusicHook() {
 }
 
 void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes) {
+    if (!Synthesised()) midi.reset();
     Engine().Play(std::move(midi), passes);
 }
 
@@ -257,3 +264,7 @@ void ShutDownMidi() {
 }
 
 }  // namespace tunnex::sdl
+
+void tunnex::SetMusicSynthesised(bool synthesised) {
+    sdl::Synthesised() = synthesised;
+}

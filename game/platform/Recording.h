@@ -186,7 +186,9 @@ class PlaybackWorld final : public OutsideWorld {
 // a close, without waiting for an event.
 bool RealViewerWantsStop();
 
-// Headless runs draw into the primary surface but never show it.
+// Headless runs draw into the primary surface but never show it, and play
+// their tunes without synthesising them (nobody hears them).
 void SetPictureShown(bool shown);
+void SetMusicSynthesised(bool synthesised);
 
 }  // namespace tunnex
