@@ -24,9 +24,9 @@
 namespace tunnex::sdl {
 namespace {
 
-// Voices sounding at once: the game's tunes use far fewer, and a voice that is
-// never allocated costs nothing.
-constexpr int kPolyphony = 64;
+// Voices sounding at once: the game's busiest tune needs 73 at its peak, and a
+// voice that is never allocated costs nothing.
+constexpr int kPolyphony = 96;
 
 // The few library entry points the music needs, found when the library is opened.
 struct FluidLibrary {

@@ -285,6 +285,59 @@ TEST_F(SeamRecording, GameAskingForSomethingElseStopsThePlaybackOutOfStep) {
     EXPECT_EQ(playback.outcome(), PlaybackWorld::Outcome::OutOfStep);
 }
 
+// Error boxes depend on the machine (no sound device here, a missing file there)
+// and change nothing in play: a playback passes over a box the game does not show
+// and answers a box the recording lacks as if it were closed.
+TEST(RecordingBoxes, BoxesShownOnOnlyOneOfTheTwoMachinesKeepThePlaybackInStep) {
+    using Op = Call::Op;
+    auto call = [](Op op) {
+        Call c;
+        c.op = op;
+        c.tick = 100;
+        c.keys[28] = 0x80;
+        c.buttons = MessageBoxButtons::YesNo;
+        c.answer = MessageBoxAnswer::Yes;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Op> recorded, played;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"a box only when recording",
+         {Op::Box, Op::Url, Op::Tick, Op::Keys},
+         {Op::Tick, Op::Keys},
+         {"tick 100", "keys 28=128"}},
+        {"a box only when playing",
+         {Op::Tick, Op::Keys},
+         {Op::Tick, Op::Box, Op::Keys},
+         {"tick 100", "box 2", "keys 28=128"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfiles::TempFolder folder;
+        const std::string file = (folder.path() / "boxes.rec").string();
+        ScriptedWorld scripted;
+        std::string problem;
+        auto recorder = RecordingWorld::Start(file, RecordingHeader{}, scripted,
+                                              std::make_shared<FakeClock>(), problem);
+        ASSERT_TRUE(recorder) << problem;
+        for (Op op : c.recorded) {
+            Prepare(call(op), scripted);
+            Make(call(op), *recorder);
+        }
+        ASSERT_TRUE(recorder->Finish());
+        RecordingHeader header;
+        std::vector<uint8_t> body;
+        ASSERT_EQ(ReadRecording(file, header, body), RecordingOpen::Ok);
+        PlaybackWorld playback(std::move(body), PlaybackWorld::Pace::AsFastAsPossible, nullptr);
+        std::vector<std::string> got;
+        for (Op op : c.played) got.push_back(Make(call(op), playback));
+        EXPECT_EQ(got, c.answers);
+        EXPECT_TRUE(playback.AtEnd());
+    }
+}
+
 TEST(RecordingOptions, EachNamesOneFileAndOnlyOneIsTakenAtATime) {
     using A = CommandLine::Action;
     struct Case {
