@@ -190,8 +190,10 @@ ErrorNumber MixMusicPerformance::PlaySegment(MusicSegment* segment) {
     auto* mix = dynamic_cast<MixMusicSegment*>(segment);
     if (mix == nullptr || !portReady_) return kErrInvalidParams;
     if (!mix->Midi() || !AudioOpen()) return kOk;
-    // The first pass and then the repeats: SetRepeats(100) gives 101 passes.
-    PlayMidi(mix->Midi(), mix->Repeats() + 1);
+    // The first pass and then the repeats: SetRepeats(100) gives 101 passes. The
+    // largest count repeats for ever rather than overflowing.
+    const int32_t repeats = mix->Repeats();
+    PlayMidi(mix->Midi(), repeats == INT32_MAX ? -1 : repeats + 1);
     return kOk;
 }
 

@@ -140,7 +140,7 @@ MusicLoaderRef MakeMusicLoader();
 // ---- MIDI music (FluidMusic.cpp) ------------------------------------------------
 // Sends the synthesiser's output into the mixer (once the audio device is open).
 void StartMusicHook();
-// Replaces what plays with the MIDI file `midi`, played `passes` times.
+// Replaces what plays with the MIDI file `midi`, played `passes` times (-1: for ever).
 void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes);
 void StopMidi();
 // The music's loudness as a factor of the synthesiser's output.

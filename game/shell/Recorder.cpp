@@ -187,7 +187,8 @@ int ReportPlayback(PlaybackWorld& playback, const std::string& file, std::ostrea
     const std::string at = " at byte " + std::to_string(playback.stopOffset());
     switch (playback.outcome()) {
         case PlaybackWorld::Outcome::Complete:
-            return 0;
+            if (complete) return 0;
+            break;
         case PlaybackWorld::Outcome::Stopped:
             return 0;
         case PlaybackWorld::Outcome::CutShort:

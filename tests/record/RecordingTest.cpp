@@ -285,6 +285,25 @@ TEST_F(SeamRecording, GameAskingForSomethingElseStopsThePlaybackOutOfStep) {
     EXPECT_EQ(playback.outcome(), PlaybackWorld::Outcome::OutOfStep);
 }
 
+// Blocks that pass their check but hold what no recorder writes (a hand-made or
+// hostile file) end the playback; nothing is read outside the file.
+TEST(RecordingBlocks, RandomContentWithAValidCheckEndsThePlaybackSafely) {
+    std::mt19937 random(1515);
+    const std::vector<Call> calls = Session();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> payload(1 + random() % 40);
+        for (auto& byte : payload) byte = static_cast<uint8_t>(random());
+        std::vector<uint8_t> body = {static_cast<uint8_t>(payload.size())};
+        body.insert(body.end(), payload.begin(), payload.end());
+        const uint32_t crc = Crc32(payload.data(), payload.size());
+        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+        PlaybackWorld playback(body, PlaybackWorld::Pace::AsFastAsPossible, nullptr);
+        for (size_t i = 0; i < 200; ++i) Make(calls[i], playback);
+        EXPECT_NE(playback.outcome(), PlaybackWorld::Outcome::Playing);
+        EXPECT_FALSE(playback.AtEnd());
+    }
+}
+
 // Error boxes depend on the machine (no sound device here, a missing file there)
 // and change nothing in play: a playback passes over a box the game does not show
 // and answers a box the recording lacks as if it were closed.
