@@ -230,9 +230,11 @@ bool& Synthesised() {
     return synthesised;
 }
 
+// Never destroyed: at the program's exit the audio thread may still render, and
+// the loader may still run; the device's closing shuts the engine down in order.
 MusicEngine& Engine() {
-    static MusicEngine engine;
-    return engine;
+    static MusicEngine* engine = new MusicEngine;
+    return *engine;
 }
 
 void RenderMusic(void*, Uint8* stream, int len) {
