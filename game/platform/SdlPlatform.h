@@ -147,6 +147,9 @@ void StopMidi();
 void SetMidiGain(double gain);
 // Stops the music and releases the synthesiser (before the device closes).
 void ShutDownMidi();
+// The General MIDI soundfont the synthesiser will use: the first that
+// SDL_SOUNDFONTS names, else the usual system one; empty when there is none.
+std::string FindSoundfont();
 
 // ---- Browser (Browser.cpp) -----------------------------------------------------
 bool SpawnBrowser(const std::string& url);
