@@ -96,9 +96,13 @@ class MixMusicSegment final : public MusicSegment {
     int32_t repeats_ = 0;
 };
 
-// A standard MIDI file begins with its header chunk.
+// A standard MIDI file: its 6-byte header chunk, then a track chunk.
 bool LooksLikeMidi(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 14 && std::equal(bytes.begin(), bytes.begin() + 4, "MThd");
+    static constexpr uint8_t kHeader[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+    static constexpr uint8_t kTrack[] = {'M', 'T', 'r', 'k'};
+    return bytes.size() >= 22 &&
+           std::equal(std::begin(kHeader), std::end(kHeader), bytes.begin()) &&
+           std::equal(std::begin(kTrack), std::end(kTrack), bytes.begin() + 14);
 }
 
 class MixMusicLoader final : public MusicLoader {
@@ -115,6 +119,8 @@ class MixMusicLoader final : public MusicLoader {
         auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
                                                             std::istreambuf_iterator<char>());
         if (!in.is_open() || !LooksLikeMidi(*bytes)) return kErrFail;
+        // Without a soundfont no tune can sound: say so now, as a load that fails.
+        if (FindSoundfont().empty()) return kErrFail;
         out = std::make_shared<MixMusicSegment>(std::move(bytes));
         return kOk;
     }
@@ -190,8 +196,10 @@ ErrorNumber MixMusicPerformance::PlaySegment(MusicSegment* segment) {
     auto* mix = dynamic_cast<MixMusicSegment*>(segment);
     if (mix == nullptr || !portReady_) return kErrInvalidParams;
     if (!mix->Midi() || !AudioOpen()) return kOk;
-    // The first pass and then the repeats: SetRepeats(100) gives 101 passes.
-    PlayMidi(mix->Midi(), mix->Repeats() + 1);
+    // The first pass and then the repeats: SetRepeats(100) gives 101 passes. The
+    // largest count repeats for ever rather than overflowing.
+    const int32_t repeats = mix->Repeats();
+    PlayMidi(mix->Midi(), repeats == INT32_MAX ? -1 : repeats + 1);
     return kOk;
 }
 

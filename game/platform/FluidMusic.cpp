@@ -10,6 +10,7 @@
 // die away.
 #include <dlfcn.h>
 #include <fluidsynth.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +19,15 @@
 #include <thread>
 #include <vector>
 
+#include "Recording.h"
 #include "SdlPlatform.h"
 
 namespace tunnex::sdl {
 namespace {
 
-// Voices sounding at once: the game's tunes use far fewer, and a voice that is
-// never allocated costs nothing.
-constexpr int kPolyphony = 64;
+// Voices sounding at once: the game's busiest tune needs 73 at its peak, and a
+// voice that is never allocated costs nothing.
+constexpr int kPolyphony = 96;
 
 // The few library entry points the music needs, found when the library is opened.
 struct FluidLibrary {
@@ -34,8 +36,6 @@ struct FluidLibrary {
     decltype(&fluid_settings_setint) setInt = nullptr;
     decltype(&fluid_settings_setnum) setNum = nullptr;
     decltype(&fluid_settings_setstr) setStr = nullptr;
-    decltype(&fluid_settings_dupstr) dupStr = nullptr;
-    decltype(&fluid_free) free = nullptr;
     decltype(&fluid_set_log_function) setLogFunction = nullptr;
     decltype(&new_fluid_synth) newSynth = nullptr;
     decltype(&delete_fluid_synth) deleteSynth = nullptr;
@@ -65,8 +65,6 @@ struct FluidLibrary {
         find(setInt, "fluid_settings_setint");
         find(setNum, "fluid_settings_setnum");
         find(setStr, "fluid_settings_setstr");
-        find(dupStr, "fluid_settings_dupstr");
-        find(free, "fluid_free");
         find(setLogFunction, "fluid_set_log_function");
         find(newSynth, "new_fluid_synth");
         find(deleteSynth, "delete_fluid_synth");
@@ -90,20 +88,6 @@ struct FluidLibrary {
 FluidLibrary& Fluid() {
     static FluidLibrary library;
     return library;
-}
-
-// The soundfont: the one SDL_SOUNDFONTS names first, else the synthesiser's own default.
-std::string SoundfontPath(fluid_settings_t* settings) {
-    if (const char* listed = std::getenv("SDL_SOUNDFONTS"); listed != nullptr && *listed != 0) {
-        std::string first = listed;
-        return first.substr(0, first.find(';'));
-    }
-    char* path = nullptr;
-    std::string result;
-    if (Fluid().dupStr(settings, "synth.default-soundfont", &path) == FLUID_OK && path != nullptr)
-        result = path;
-    if (path != nullptr) Fluid().free(path);
-    return result;
 }
 
 class MusicEngine {
@@ -173,7 +157,7 @@ class MusicEngine {
         fluid.setInt(settings, "synth.reverb.active", 0);
         fluid.setInt(settings, "player.reset-synth", 0);
         fluid_synth_t* synth = fluid.newSynth(settings);
-        const std::string soundfont = SoundfontPath(settings);
+        const std::string soundfont = FindSoundfont();
         if (synth == nullptr || soundfont.empty() ||
             fluid.sfload(synth, soundfont.c_str(), 1) == FLUID_FAILED) {
             if (synth != nullptr) fluid.deleteSynth(synth);
@@ -224,9 +208,16 @@ class MusicEngine {
     bool sounding_ = false;
 };
 
+bool& Synthesised() {
+    static bool synthesised = true;
+    return synthesised;
+}
+
+// Never destroyed: at the program's exit the audio thread may still render, and
+// the loader may still run; the device's closing shuts the engine down in order.
 MusicEngine& Engine() {
-    static MusicEngine engine;
-    return engine;
+    static MusicEngine* engine = new MusicEngine;
+    return *engine;
 }
 
 void RenderMusic(void*, Uint8* stream, int len) {
@@ -235,11 +226,27 @@ void RenderMusic(void*, Uint8* stream, int len) {
 
 }  // namespace
 
+std::string FindSoundfont() {
+    if (const char* listed = std::getenv("SDL_SOUNDFONTS"); listed != nullptr && *listed != 0) {
+        std::string first = listed;
+        first = first.substr(0, first.find(';'));
+        return access(first.c_str(), R_OK) == 0 ? first : std::string();
+    }
+    // Where the General MIDI soundfont packages put their files.
+    for (const char* path :
+         {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"}) {
+        if (access(path, R_OK) == 0) return path;
+    }
+    return {};
+}
+
 void StartMusicHook() {
     Mix_HookMusic(RenderMusic, nullptr);
 }
 
 void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes) {
+    if (!Synthesised()) midi.reset();
     Engine().Play(std::move(midi), passes);
 }
 
@@ -257,3 +264,7 @@ void ShutDownMidi() {
 }
 
 }  // namespace tunnex::sdl
+
+void tunnex::SetMusicSynthesised(bool synthesised) {
+    sdl::Synthesised() = synthesised;
+}

@@ -85,21 +85,6 @@ uint64_t GetLe(const uint8_t* p, int bytes) {
     return v;
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 using JoystickBytes = std::array<uint8_t, kJoystickBytes>;
 
 JoystickBytes JoystickToBytes(const JoystickState& s) {
@@ -213,6 +198,21 @@ uint64_t Fnv1a64(const void* data, size_t size, uint64_t hash) {
         hash *= 1099511628211ull;
     }
     return hash;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
 }
 
 uint64_t FileChecksum(const std::string& path) {
@@ -574,6 +574,8 @@ bool PlaybackWorld::ParseRecord() {
 
 bool PlaybackWorld::Fetch() {
     if (held_) return true;
+    // The recorded game asked nothing more after its last answer; this one does.
+    if (outcome_ == Outcome::Complete) readPastEnd_ = true;
     while (outcome_ == Outcome::Playing) {
         if (repeats_ > 0) {
             --repeats_;
@@ -616,7 +618,7 @@ bool PlaybackWorld::Take(uint8_t kind) {
 
 bool PlaybackWorld::AtEnd() {
     if (outcome_ == Outcome::Playing) Fetch();
-    return outcome_ == Outcome::Complete;
+    return outcome_ == Outcome::Complete && !readPastEnd_;
 }
 
 void PlaybackWorld::WaitForPace() {

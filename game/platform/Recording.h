@@ -41,6 +41,8 @@ struct RecordingHeader {
 
 // 64-bit FNV-1a, for the level file's checksum and the final-state digest.
 uint64_t Fnv1a64(const void* data, size_t size, uint64_t hash = 14695981039346656037ull);
+// The CRC-32 (as zlib's) that ends every block of a recording.
+uint32_t Crc32(const uint8_t* data, size_t size);
 // The checksum of a whole file; 0 when it cannot be read.
 uint64_t FileChecksum(const std::string& path);
 
@@ -123,7 +125,8 @@ class PlaybackWorld final : public OutsideWorld {
     Outcome outcome() const { return outcome_; }
     // Where the playback stopped (bytes from the start of the body).
     size_t stopOffset() const { return stopOffset_; }
-    // True when every record was answered and the end mark follows.
+    // True when every record was answered, the end mark follows, and the game
+    // asked nothing after it.
     bool AtEnd();
     // The first and last tick readings the game received.
     uint32_t firstTick() const { return firstTick_; }
@@ -162,6 +165,7 @@ class PlaybackWorld final : public OutsideWorld {
     std::function<bool()> viewerWantsStop_;
     Outcome outcome_ = Outcome::Playing;
     size_t stopOffset_ = 0;
+    bool readPastEnd_ = false;
 
     size_t next_ = 0;      // the next block in body_
     size_t blockEnd_ = 0;  // the end of the current block's records
@@ -186,7 +190,9 @@ class PlaybackWorld final : public OutsideWorld {
 // a close, without waiting for an event.
 bool RealViewerWantsStop();
 
-// Headless runs draw into the primary surface but never show it.
+// Headless runs draw into the primary surface but never show it, and play
+// their tunes without synthesising them (nobody hears them).
 void SetPictureShown(bool shown);
+void SetMusicSynthesised(bool synthesised);
 
 }  // namespace tunnex

@@ -140,13 +140,16 @@ MusicLoaderRef MakeMusicLoader();
 // ---- MIDI music (FluidMusic.cpp) ------------------------------------------------
 // Sends the synthesiser's output into the mixer (once the audio device is open).
 void StartMusicHook();
-// Replaces what plays with the MIDI file `midi`, played `passes` times.
+// Replaces what plays with the MIDI file `midi`, played `passes` times (-1: for ever).
 void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes);
 void StopMidi();
 // The music's loudness as a factor of the synthesiser's output.
 void SetMidiGain(double gain);
 // Stops the music and releases the synthesiser (before the device closes).
 void ShutDownMidi();
+// The General MIDI soundfont the synthesiser will use: the first that
+// SDL_SOUNDFONTS names, else the usual system one; empty when there is none.
+std::string FindSoundfont();
 
 // ---- Browser (Browser.cpp) -----------------------------------------------------
 bool SpawnBrowser(const std::string& url);

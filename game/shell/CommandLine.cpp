@@ -53,7 +53,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: tunnex [--windowed | --fullscreen] [--trace FILE]\n"
-           "       tunnex --record FILE | --play FILE | --timedemo FILE\n"
+           "       tunnex [--windowed | --fullscreen] --record FILE | --play FILE\n"
+           "       tunnex --timedemo FILE\n"
            "       tunnex --version | --help\n"
            "\n"
            "  --windowed     play in a 640 x 480 window (Alt+Enter switches)\n"

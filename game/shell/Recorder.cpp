@@ -34,8 +34,16 @@ constexpr const char* kLevelFile = "\\data\\levels\\tunnex.lvm";
 // from a recording is ever used as a file name.
 constexpr std::array<const char*, 3> kGameFiles = {"tunnex.ini", "hiscore.dat", "noerror.ini"};
 
+using Clock = std::chrono::steady_clock;
+
+// What a playback learns when the game's loops have left.
+struct RunEnd {
+    std::optional<FinalState> state;
+    Clock::time_point at{};
+};
+
 uint64_t gFrames = 0;
-std::optional<FinalState>* gFinalStateWanted = nullptr;
+RunEnd* gRunEnd = nullptr;
 
 std::string GamePath(const char* name) {
     return std::string("\\") + name;
@@ -179,7 +187,8 @@ int ReportPlayback(PlaybackWorld& playback, const std::string& file, std::ostrea
     const std::string at = " at byte " + std::to_string(playback.stopOffset());
     switch (playback.outcome()) {
         case PlaybackWorld::Outcome::Complete:
-            return 0;
+            if (complete) return 0;
+            break;
         case PlaybackWorld::Outcome::Stopped:
             return 0;
         case PlaybackWorld::Outcome::CutShort:
@@ -200,7 +209,8 @@ int ReportPlayback(PlaybackWorld& playback, const std::string& file, std::ostrea
 
 struct PlaybackRun {
     int status = 0;
-    std::optional<FinalState> final;
+    RunEnd end;
+    Clock::time_point started{};
     uint32_t gameMs = 0;
 };
 
@@ -228,12 +238,16 @@ PlaybackRun RunPlayback(const std::string& file, bool fullscreen, PlaybackWorld:
         shown ? std::function<bool()>(RealViewerWantsStop) : nullptr);
     SetOutsideWorld(playback);
     SetPictureShown(shown);
+    SetMusicSynthesised(shown);
     gFrames = 0;
     ForgetRoundMap();
-    gFinalStateWanted = &run.final;
+    gRunEnd = &run.end;
+    run.started = Clock::now();
     const int gameStatus = RunTunnex(fullscreen);
-    gFinalStateWanted = nullptr;
+    gRunEnd = nullptr;
+    if (run.end.at == Clock::time_point{}) run.end.at = Clock::now();
     SetPictureShown(true);
+    SetMusicSynthesised(true);
     SetOutsideWorld(nullptr);
     run.status = ReportPlayback(*playback, file, err);
     if (run.status == 0 && gameStatus != 0) run.status = gameStatus;
@@ -252,7 +266,9 @@ uint64_t FramesCounted() {
 }
 
 void NoteRunEnded() {
-    if (gFinalStateWanted != nullptr && gGlobals) *gFinalStateWanted = TakeFinalState();
+    if (gRunEnd == nullptr) return;
+    gRunEnd->at = Clock::now();
+    if (gGlobals) gRunEnd->state = TakeFinalState();
 }
 
 uint64_t FinalState::Digest() const {
@@ -309,12 +325,11 @@ int TimedemoRecording(const std::string& file, std::ostream& out, std::ostream& 
     EnvironmentChange env;
     env.Set("SDL_VIDEODRIVER", "dummy");
     env.Set("SDL_AUDIODRIVER", "dummy");
-    const auto started = std::chrono::steady_clock::now();
     const PlaybackRun run = RunPlayback(file, false, PlaybackWorld::Pace::AsFastAsPossible, err);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (run.status == 2) return run.status;
-    const FinalState state = run.final.value_or(FinalState{});
+    // From the window's opening to the end of play; the shut-down is not counted.
+    const double wall = std::chrono::duration<double>(run.end.at - run.started).count();
+    const FinalState state = run.end.state.value_or(FinalState{});
     const uint64_t frames = FramesCounted();
     char line[320];
     std::snprintf(line, sizeof line,

@@ -99,6 +99,16 @@ TEST_F(AudioTest, MidiSegmentPlaysThroughTheSynthesiser) {
     EXPECT_EQ(dx.objDM->Stop(), kOk);
 }
 
+TEST_F(AudioTest, TuneWithoutSoundfontOrNotMidiFailsToLoad) {
+    WriteOneNoteMidi(PathIn("menu.mid"));
+    WriteFile("text.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "then text, no track");
+    MusicSegmentRef segment;
+    EXPECT_EQ(dx.objDML->LoadSegment(PathIn("text.mid"), segment), kErrFail);
+    EnvVar noFont("SDL_SOUNDFONTS", PathIn("none.sf2"));
+    EXPECT_EQ(dx.objDML->LoadSegment(PathIn("menu.mid"), segment), kErrFail);
+    EXPECT_FALSE(segment);
+}
+
 TEST_F(AudioTest, BrokenFilesAreReportedByTheirLoaders) {
     WriteFile("bad.wav", "RIFF but not a wave");
     SoundBufferRef buffer;

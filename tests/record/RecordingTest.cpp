@@ -285,6 +285,78 @@ TEST_F(SeamRecording, GameAskingForSomethingElseStopsThePlaybackOutOfStep) {
     EXPECT_EQ(playback.outcome(), PlaybackWorld::Outcome::OutOfStep);
 }
 
+// Blocks that pass their check but hold what no recorder writes (a hand-made or
+// hostile file) end the playback; nothing is read outside the file.
+TEST(RecordingBlocks, RandomContentWithAValidCheckEndsThePlaybackSafely) {
+    std::mt19937 random(1515);
+    const std::vector<Call> calls = Session();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> payload(1 + random() % 40);
+        for (auto& byte : payload) byte = static_cast<uint8_t>(random());
+        std::vector<uint8_t> body = {static_cast<uint8_t>(payload.size())};
+        body.insert(body.end(), payload.begin(), payload.end());
+        const uint32_t crc = Crc32(payload.data(), payload.size());
+        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+        PlaybackWorld playback(body, PlaybackWorld::Pace::AsFastAsPossible, nullptr);
+        for (size_t i = 0; i < 200; ++i) Make(calls[i], playback);
+        EXPECT_NE(playback.outcome(), PlaybackWorld::Outcome::Playing);
+        EXPECT_FALSE(playback.AtEnd());
+    }
+}
+
+// Error boxes depend on the machine (no sound device here, a missing file there)
+// and change nothing in play: a playback passes over a box the game does not show
+// and answers a box the recording lacks as if it were closed.
+TEST(RecordingBoxes, BoxesShownOnOnlyOneOfTheTwoMachinesKeepThePlaybackInStep) {
+    using Op = Call::Op;
+    auto call = [](Op op) {
+        Call c;
+        c.op = op;
+        c.tick = 100;
+        c.keys[28] = 0x80;
+        c.buttons = MessageBoxButtons::YesNo;
+        c.answer = MessageBoxAnswer::Yes;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Op> recorded, played;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"a box only when recording",
+         {Op::Box, Op::Url, Op::Tick, Op::Keys},
+         {Op::Tick, Op::Keys},
+         {"tick 100", "keys 28=128"}},
+        {"a box only when playing",
+         {Op::Tick, Op::Keys},
+         {Op::Tick, Op::Box, Op::Keys},
+         {"tick 100", "box 2", "keys 28=128"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfiles::TempFolder folder;
+        const std::string file = (folder.path() / "boxes.rec").string();
+        ScriptedWorld scripted;
+        std::string problem;
+        auto recorder = RecordingWorld::Start(file, RecordingHeader{}, scripted,
+                                              std::make_shared<FakeClock>(), problem);
+        ASSERT_TRUE(recorder) << problem;
+        for (Op op : c.recorded) {
+            Prepare(call(op), scripted);
+            Make(call(op), *recorder);
+        }
+        ASSERT_TRUE(recorder->Finish());
+        RecordingHeader header;
+        std::vector<uint8_t> body;
+        ASSERT_EQ(ReadRecording(file, header, body), RecordingOpen::Ok);
+        PlaybackWorld playback(std::move(body), PlaybackWorld::Pace::AsFastAsPossible, nullptr);
+        std::vector<std::string> got;
+        for (Op op : c.played) got.push_back(Make(call(op), playback));
+        EXPECT_EQ(got, c.answers);
+        EXPECT_TRUE(playback.AtEnd());
+    }
+}
+
 TEST(RecordingOptions, EachNamesOneFileAndOnlyOneIsTakenAtATime) {
     using A = CommandLine::Action;
     struct Case {
