@@ -95,12 +95,17 @@ bool TakeClick(float& x, float& y) {
 // The shared wait of the screens that only need an answer: Space, Escape or Return,
 // or any click. False when the program is quitting or the display came back and the
 // screen must be drawn again.
+// With `heldKeysWait`, an answer key that is already down when the wait begins (the
+// Return that ended the name entry) answers only after it was let go.
 enum class Wait { Answered, Quit, Redraw };
-Wait WaitForAnyAnswer(InputState& input) {
+Wait WaitForAnyAnswer(InputState& input, bool heldKeysWait = false) {
+    bool held = heldKeysWait;
     for (;;) {
         const bool read = Poll(input);
         if (fQuit) return Wait::Quit;
-        if (read && AnyDown(input, {kKeySpace, kKeyEscape, kKeyReturn})) return Wait::Answered;
+        const bool answerDown = read && AnyDown(input, {kKeySpace, kKeyEscape, kKeyReturn});
+        if (read && !answerDown) held = false;
+        if (answerDown && !held) return Wait::Answered;
         float x = 0, y = 0;
         if (TakeClick(x, y)) return Wait::Answered;
         if (input.fRestored) return Wait::Redraw;
@@ -245,7 +250,7 @@ void ShowHiscores() {
         }
         Text("press SPACE to continue", {0, 410, 640, 460}, kAlignCentre);
         ClearClick();
-        if (WaitForAnyAnswer(input) != Wait::Redraw) return;
+        if (WaitForAnyAnswer(input, true) != Wait::Redraw) return;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Screens.h"
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
+#include "clsStatusBar.h"
 
 namespace tunnex {
 
@@ -99,6 +100,8 @@ void clsGame::KillPlayer(int16_t ofCount) {
     mStatus = 0;
     mLives = Saturated16(std::max<int32_t>(int32_t{mLives} - ofCount, 0));
     if (mLives != 0) return;
+    // The name entry opens over the playfield: its bar shows the game as it ended.
+    if (gGlobals && gGlobals->gLevelMap && gGlobals->gStatusBar) gGlobals->gStatusBar->Draw(false);
     HiscoreEntry();
     mRound = 0;
 }

@@ -172,12 +172,29 @@ void clsGlobals::LoadSounds() {
     }
 }
 
+namespace {
+
+// Puts the freshly loaded picture into the sheet the sprites already hold: they
+// keep the surface they were built with, so a sheet replaced by a new object
+// would leave them drawing from one that is never restored again.
+void ReplaceSheet(SurfaceRef& field, SurfaceRef loaded) {
+    const bool sameShape = field && field->isLost() == 0 && field->Width() == loaded->Width() &&
+                           field->Height() == loaded->Height();
+    if (sameShape && field->BltFast(0, 0, loaded.get(), nullptr, kBltFastNoColorKey) == kOk) {
+        return;
+    }
+    field = std::move(loaded);
+}
+
+}  // namespace
+
 bool clsGlobals::LoadSurfaces() {
     for (const SpriteSheet& sheet : kSheets) {
-        if (!objLibDirectX.CreateBitmapSurface(this->*sheet.field, sheet.file, sheet.width,
-                                               sheet.height, 0)) {
+        SurfaceRef loaded;
+        if (!objLibDirectX.CreateBitmapSurface(loaded, sheet.file, sheet.width, sheet.height, 0)) {
             return false;
         }
+        ReplaceSheet(this->*sheet.field, std::move(loaded));
     }
     return true;
 }

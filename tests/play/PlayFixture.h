@@ -36,7 +36,7 @@ constexpr PixelValue kDigitColour = 0x00FFFFFF;
 constexpr PixelValue kMarkColour = 0x0000FF00;
 
 // A keyboard that holds `held` down during play and answers every screen shown
-// between rounds (password, victory, name entry, high scores) with Escape. It
+// between rounds (password, victory, name entry, high scores) by tapping Escape. It
 // calls `onRead` with the number of each successful read (from 1) before the
 // keys are taken. Its first `failingReads` reads fail.
 class WatchedKeyboard : public InputDevice {
@@ -58,7 +58,8 @@ class WatchedKeyboard : public InputDevice {
         if (onRead) onRead(reads);
         keys = held;
         const bool inPlay = gGlobals && gGlobals->gGame && gGlobals->gGame->Status() == 1;
-        if (!inPlay) keys[1] = 0x80;
+        // Tapped, not held: a screen may wait for a key held from before to be let go.
+        if (!inPlay && reads % 2 == 1) keys[1] = 0x80;
         return kOk;
     }
     ErrorNumber GetDeviceStateJoystick(JoystickState&) override { return kErrNoDevice; }

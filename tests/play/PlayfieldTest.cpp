@@ -235,6 +235,26 @@ TEST_F(Playfield, AfterTheDisplayWasLostTheRoundIsRestoredAndDrawnAgain) {
     ExpectPixels(Screen(), {{0, 440}, {639, 479}}, kBarColour);
 }
 
+// The sprites keep the sheets they were built with; every reload of the sheets
+// must reach them, not only the first after the round began.
+TEST_F(Playfield, SpritesAreDrawnAfterEveryLossOfTheDisplay) {
+    WriteRounds({{1, {"PC0S", "xxxx"}}});
+    clsLevelMap& map = LoadRound(1);
+    gGlobals->StatusBar();
+    for (int loss = 1; loss <= 3; ++loss) {
+        world->events.push_back(WindowEvent{WindowEvent::Kind::FocusLost});
+        world->events.push_back(WindowEvent{WindowEvent::Kind::FocusGained});
+        DoEvents();
+        RestoreAllSurfaces();
+        PaintScreen(kMarkColour);
+        RedrawGameScreen();
+        map.RedrawBackground(false);
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        ExpectPixels(Screen(), {{60, 20}}, kCoinColour);
+        ExpectPixels(Screen(), {{20, 20}, {140, 20}}, 0x00C0C0C0);  // player and stone
+    }
+}
+
 struct SpriteCase {
     int x, y;
     bool inside;

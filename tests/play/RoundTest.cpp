@@ -193,8 +193,24 @@ TEST_F(Round, ARoundThatCannotBeBuiltEndsTheGameSilently) {
 }
 
 TEST_F(Round, GameOverWithAQualifyingScoreEntersTheName) {
+    // Left during play with twelve lives: the bar behind the name entry shows none.
+    WriteRounds({{1, {"P"}}});
+    LoadRound(1);
+    Game().AddLife(7);
+    gGlobals->StatusBar().Draw(false);
+    auto livesDigitColumns = [&] {
+        int columns = 0;
+        for (int x = 0; x < 120; ++x) columns += Screen().GetPixel(x, 459) == kDigitColour;
+        return columns;
+    };
+    ASSERT_EQ(livesDigitColumns(), 32);  // "12"
+    int columnsAtEntry = -1;
+    keyboard->onRead = [&](int) {
+        if (columnsAtEntry < 0) columnsAtEntry = livesDigitColumns();
+    };
     Game().Points(500);
     Game().KillPlayer(1000);
+    EXPECT_EQ(columnsAtEntry, 16);  // "0"
     // The name entry was left with Escape: an empty name.
     std::string name = "?";
     int32_t score = 0;

@@ -274,6 +274,23 @@ TEST_F(Screens, TheHighScoreScreenListsAtMostNineRows) {
     }
 }
 
+TEST_F(Screens, TheHighScoresAfterANameEntryStayUntilANewKeyPress) {
+    struct Case {
+        const char* name;
+        uint8_t heldFromBefore;
+    };
+    for (const Case& c :
+         {Case{"the Return that ended the name", kKeyReturn}, Case{"a Space held on", kKeySpace}}) {
+        world->holds.clear();
+        const uint32_t opened = Now();
+        world->Press(c.heldFromBefore, 0, opened + 300);
+        world->Press(kKeySpace, opened + 600);
+        ShowHiscores();
+        EXPECT_GE(Now() - opened, 600u) << c.name;
+        EXPECT_LT(Now() - opened, 610u) << c.name;
+    }
+}
+
 TEST_F(Screens, TheFarewellWaitsHalfASecondThenEndsOnSpace) {
     const uint32_t opened = Now();
     world->Press(kKeySpace, 0, opened + 300);  // still held from the question: no answer

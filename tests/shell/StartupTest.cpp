@@ -221,12 +221,16 @@ TEST_F(Startup, BackFromAnotherProgramTheMenuReloadsEverySurface) {
     SetProgramFolder(folder.path().string());
     auto world = std::make_shared<CheckingWorld>();
     SetOutsideWorld(world);
-    Surface* sheetBefore = nullptr;
     Surface* lettersBefore = nullptr;
+    PixelValue sheetPixel = 0;
+    constexpr PixelValue kScribble = 0x123456;
     bool checked = false;
     SetTraceSink([&](std::string_view text) {
         if (text != "PlayMusic OK") return;
-        sheetBefore = gGlobals->surfMaskCircle.get();
+        // A sheet whose picture went bad while it was lost is loaded again from its file.
+        sheetPixel = gGlobals->surfMaskCircle->GetPixel(20, 20);
+        ASSERT_NE(sheetPixel, kScribble);
+        gGlobals->surfMaskCircle->BltColorFill(nullptr, kScribble);
         lettersBefore = gGlobals->bmpMenuLetters.GetSurface();
         world->events.push_back(WindowEvent{WindowEvent::Kind::FocusLost});
         world->events.push_back(WindowEvent{WindowEvent::Kind::FocusGained});
@@ -234,7 +238,7 @@ TEST_F(Startup, BackFromAnotherProgramTheMenuReloadsEverySurface) {
         world->check = [&] {
             checked = true;
             EXPECT_EQ(gGlobals->surfMain->isLost(), 0);
-            EXPECT_NE(gGlobals->surfMaskCircle.get(), sheetBefore);
+            EXPECT_EQ(gGlobals->surfMaskCircle->GetPixel(20, 20), sheetPixel);
             EXPECT_EQ(gGlobals->surfMaskCircle->isLost(), 0);
             EXPECT_NE(gGlobals->bmpMenuLetters.GetSurface(), lettersBefore);
         };
