@@ -402,6 +402,11 @@ def build_maze(n, p, noise):
             run = [(x, y)]
         if len(run) < 3:
             continue
+        # A den beside a coin at a dead end would shut the coin in with its
+        # monster: the corridor to the coin would be the monster's own.
+        if any(cv.get(cx + dx, cy + dy) in ("C", "L", "K", "B", "E")
+               for (cx, cy) in run for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+            continue
         for cell in run:
             cv.set(*cell, "0")
         cv.set(*run[len(run) // 2], "M")
