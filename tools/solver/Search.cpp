@@ -52,6 +52,7 @@ class SquareGrid {
         }
         for (int i = 0; i < levelMap.StoneCount(); ++i) NoteStone(levelMap.Stone(i));
         for (const auto& monster : levelMap.Monsters()) NoteMonster(monster->MePlayer());
+        MarkMonsterGround();
     }
 
     int32_t w() const { return w_; }
@@ -72,13 +73,17 @@ class SquareGrid {
         if (!Enterable(x, y)) return kBlocked;
         int32_t cost = 1 + learnt[At(x, y)];
         const int32_t monster = monsterNear_[At(x, y)];
-        if (monster == 0) cost += 400;
-        if (monster == 1) cost += 40;
-        if (monster == 2) cost += 6;
+        if (monster == 0) cost += 3000;
+        if (monster == 1) cost += 300;
+        if (monster == 2) cost += 20;
         if (StoneAt(x, y - 1)) cost += 3;
         if (fallingAbove_[At(x, y)]) cost += 30;
-        // An open square can bring a monster along the tunnel.
-        if (terrain_[At(x, y)] == '0' && monster <= 4) cost += 4;
+        // Open ground a monster can walk to is its hunting ground, wherever the
+        // monster is now.
+        if (hunted_[At(x, y)]) cost += 500;
+        // Digging beside it opens the way to the player.
+        else if (BesideHunted(x, y))
+            cost += 250;
         return cost;
     }
 
@@ -134,8 +139,39 @@ class SquareGrid {
         });
     }
 
+    bool BesideHunted(int32_t x, int32_t y) const {
+        for (int dir = 0; dir < 4; ++dir)
+            if (Inside(x + kDx[dir], y + kDy[dir]) && hunted_[At(x + kDx[dir], y + kDy[dir])])
+                return true;
+        return false;
+    }
+    // Every open square a monster can walk to from where it is.
+    void MarkMonsterGround() {
+        hunted_.assign(terrain_.size(), false);
+        std::vector<size_t> todo;
+        for (size_t i = 0; i < terrain_.size(); ++i)
+            if (monsterNear_[i] == 0) {
+                hunted_[i] = true;
+                todo.push_back(i);
+            }
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            const int32_t x = int32_t(at) % w_, y = int32_t(at) / w_;
+            for (int dir = 0; dir < 4; ++dir) {
+                const int32_t nx = x + kDx[dir], ny = y + kDy[dir];
+                if (!Inside(nx, ny) || hunted_[At(nx, ny)] || terrain_[At(nx, ny)] != '0' ||
+                    stone_[At(nx, ny)])
+                    continue;
+                hunted_[At(nx, ny)] = true;
+                todo.push_back(At(nx, ny));
+            }
+        }
+    }
+
     int32_t w_ = 0, h_ = 0;
     std::vector<char> terrain_;
+    std::vector<bool> hunted_;
     std::vector<bool> stone_, fallingAbove_, coin_, killAll_, levelEnd_, goal_;
     std::vector<int32_t> monsterNear_;
     bool anyMonster_ = false;
@@ -162,7 +198,7 @@ std::vector<int32_t> DistanceToGoals(const SquareGrid& grid, const std::vector<i
         for (int dir = 0; dir < 4; ++dir) {
             const int32_t nx = x + kDx[dir], ny = y + kDy[dir];
             if (!grid.Enterable(nx, ny)) continue;
-            const int32_t nd = d + std::min(step, 1000);
+            const int32_t nd = d + std::min(step, 100000);
             if (nd < dist[grid.At(nx, ny)]) {
                 dist[grid.At(nx, ny)] = nd;
                 open.push({nd, ny * grid.w() + nx});
@@ -191,9 +227,10 @@ class Searcher {
             result.framesPlayed += outcome.frames;
             result.outcome = outcome;
             if (verbose_)
-                std::fprintf(stderr, "round %d attempt %d: %s at frame %d (%zu decisions)\n",
+                std::fprintf(stderr,
+                             "round %d attempt %d: %s at frame %d, square %d,%d (%zu decisions)\n",
                              round_, result.attempts, KindName(outcome.kind), outcome.frames,
-                             decisions_.size());
+                             outcome.deathSquareX, outcome.deathSquareY, decisions_.size());
             if (outcome.kind == RoundOutcome::Kind::Won) {
                 result.won = true;
                 result.plan = Plan();
@@ -253,7 +290,7 @@ class Searcher {
                 const int32_t x = outcome.deathSquareX + dx, y = outcome.deathSquareY + dy;
                 if (x < 0 || y < 0 || x >= learntW_ || y * learntW_ + x >= int32_t(learnt_.size()))
                     continue;
-                learnt_[size_t(y * learntW_ + x)] += (dx == 0 && dy == 0) ? 12 : 4;
+                learnt_[size_t(y * learntW_ + x)] += (dx == 0 && dy == 0) ? 40 : 15;
             }
     }
 
