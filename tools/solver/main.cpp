@@ -128,11 +128,13 @@ int RecordGames(const fs::path& out, int16_t stoneRound, int16_t killAllRound,
     LeaveProgram(ending, 1500);
     bool ok = RecordGame(out / "first-game.rec", 1, {r1.plan, r2.plan, r3.plan, giveUp}, ending,
                          {Kind::Won, Kind::Won, Kind::Won, Kind::Died}, home);
-    std::vector<Pulse> quit;
-    LeaveProgram(quit, 0);
-    const std::vector<Pulse> leaveAfterWin = {
-        {kKeySpace, 500}, {kKeyEscape, 3000}, {kKeyReturn, 600}, {kKeyReturn, 1500}};
-    std::vector<Pulse> afterWin = leaveAfterWin;
+    // After the win: the password message, then the game is left in the next
+    // round (Escape, Yes), the name entry skipped with Escape, the table closed.
+    std::vector<Pulse> afterWin = {{kKeySpace, 500},
+                                   {kKeyEscape, 3000},
+                                   {kKeyReturn, 600},
+                                   {kKeyEscape, 1500},
+                                   {kKeySpace, 1500}};
     LeaveProgram(afterWin, 1500);
     ok =
         RecordGame(out / "stone-kill.rec", stoneRound, {stone.plan}, afterWin, {Kind::Won}, home) &&
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
     SearchLimits limits;
     int arg = 1;
     for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+        if (!std::strcmp(argv[arg], "--games")) break;
         if (!std::strcmp(argv[arg], "--verbose")) {
             verbose = true;
         } else if (!std::strcmp(argv[arg], "--attempts") && arg + 1 < argc) {
