@@ -746,7 +746,10 @@ def coins_and_bonuses(cv, n, p, layout, noise, player):
     bonus = []
     if n % 4 == 1 or (n > 40 and n % 4 == 3):
         bonus.append("L")
-    if (p["monsters"] >= 4 and n % 3 != 1) or (layout == "caverns" and p["monsters"] >= 3):
+    # Caverns and mazes always hold one: their monsters have the most ground, and
+    # a maze without one stood out as a wall in the solutions.
+    if ((p["monsters"] >= 4 and n % 3 != 1) or (layout == "caverns" and p["monsters"] >= 3)
+            or (layout == "maze" and p["monsters"] >= 4)):
         bonus.append("K")
     bonus += ["B"] * (1 + n // 25)
     if layout != "vault" and n % 9 == 5 and n > 20:

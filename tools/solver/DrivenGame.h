@@ -14,8 +14,8 @@
 
 namespace tunnex::solver {
 
-// A direction held for one frame, or none.
-// GiveUp holds E, which costs the player a life.
+// What the player holds for one frame: a direction, nothing, or E (GiveUp),
+// which costs a life.
 enum class Steer : uint8_t { Right = 0, Up = 1, Left = 2, Down = 3, None = 4, GiveUp = 5 };
 
 // A key pressed for one keyboard read, `afterMs` after the step before it.
@@ -29,7 +29,6 @@ struct RoundOutcome {
     enum class Kind { Won, Died, TimeUp, Stuck } kind = Kind::Stuck;
     int32_t frames = 0;     // frames of the round played
     int32_t allowance = 0;  // the round's time allowance in frames
-    int32_t timeLeft = 0;   // frames left when the round was won
     int32_t monstersAtStart = 0;
     int32_t monstersKilled = 0;  // by stones or by the kill-all bonus
     int32_t stoneKills = 0;
