@@ -740,6 +740,9 @@ def params(n, layout, noise):
 
 def coins_and_bonuses(cv, n, p, layout, noise, player):
     keep = [player] + cv.cells("M")
+    if layout == "field":
+        # Not at a cave's side: a coin there can only be taken in a monster's line.
+        keep += cv.cells("0")
     have = len(cv.cells("C"))
     if have < p["coins"]:
         scatter(cv, noise, "C", max(0, p["coins"] - have), keep, area=(1, 1, cv.w - 2, cv.h - 2))
