@@ -368,6 +368,42 @@ def maze_walls(cv, x0, y0, cols, rows, noise, braid):
     return ends
 
 
+def den_run(cv, x, y):
+    """A straight clay stretch of three to five squares from (x, y), or None."""
+    for dx, dy in ((1, 0), (0, 1)):
+        run = [(x, y)]
+        xx, yy = x + dx, y + dy
+        while cv.get(xx, yy) == "x" and len(run) < 5:
+            run.append((xx, yy))
+            xx, yy = xx + dx, yy + dy
+        if len(run) >= 3:
+            return run
+    return None
+
+
+def den_fits(cv, run, player, walled, dens):
+    # A den beside a coin at a dead end would shut the coin in with its
+    # monster: the corridor to the coin would be the monster's own.
+    if any(cv.get(cx + dx, cy + dy) in ("C", "L", "K", "B", "E")
+           for (cx, cy) in run for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+        return False
+    across = ((0, 1), (0, -1)) if run[1][1] == run[0][1] else ((1, 0), (-1, 0))
+    if walled and any(cv.get(cx + dx, cy + dy) not in ("W", None)
+                      for (cx, cy) in run for dx, dy in across):
+        return False
+    # Nor may the dens and their mouths, where the player stands in line with a
+    # monster, together be the only way to a coin.
+    around = reachable(cv, player, lambda c: c not in "WS", avoid=dens | den_reach(run))
+    return all(cell in around for cell in cv.cells("C"))
+
+
+def den_reach(run):
+    """A den's squares and the square beyond each of its ends."""
+    (x0, y0), (x1, y1) = run[0], run[-1]
+    dx, dy = (1, 0) if y0 == y1 else (0, 1)
+    return set(run) | {(x0 - dx, y0 - dy), (x1 + dx, y1 + dy)}
+
+
 def build_maze(n, p, noise):
     """A wall maze dug through clay; treasure at the dead ends, dens in loops."""
     cv = Canvas(p["w"], p["h"])
@@ -386,26 +422,23 @@ def build_maze(n, p, noise):
     corridor = [(x, y) for (x, y) in cv.cells("x") if abs(x - 1) + abs(y - 1) > 12]
     noise.shuffle(corridor)
     placed = []
-    for (x, y) in corridor:
-        if len(placed) >= p["monsters"]:
-            break
-        if any(abs(x - a) + abs(y - b) < 6 for a, b in placed):
-            continue
-        run = [(x, y)]
-        for dx, dy in ((1, 0), (0, 1)):
-            xx, yy = x + dx, y + dy
-            while cv.get(xx, yy) == "x" and len(run) < 5:
-                run.append((xx, yy))
-                xx, yy = xx + dx, yy + dy
-            if len(run) >= 3:
+    dens = set()
+    # First dens walled in along their length, where the player meets the
+    # monster only at a den's two ends; then, if the maze has too few of those,
+    # dens that a corridor crosses.
+    for walled in (True, False):
+        for (x, y) in corridor:
+            if len(placed) >= p["monsters"]:
                 break
-            run = [(x, y)]
-        if len(run) < 3:
-            continue
-        for cell in run:
-            cv.set(*cell, "0")
-        cv.set(*run[len(run) // 2], "M")
-        placed.append((x, y))
+            if any(abs(x - a) + abs(y - b) < 6 for a, b in placed):
+                continue
+            run = den_run(cv, x, y)
+            if run and den_fits(cv, run, player, walled, dens):
+                dens.update(den_reach(run))
+                for cell in run:
+                    cv.set(*cell, "0")
+                cv.set(*run[len(run) // 2], "M")
+                placed.append((x, y))
     start_pocket(cv, *player)
     return cv, player
 
@@ -707,13 +740,19 @@ def params(n, layout, noise):
 
 def coins_and_bonuses(cv, n, p, layout, noise, player):
     keep = [player] + cv.cells("M")
+    if layout == "field":
+        # Not at a cave's side: a coin there can only be taken in a monster's line.
+        keep += cv.cells("0")
     have = len(cv.cells("C"))
     if have < p["coins"]:
         scatter(cv, noise, "C", max(0, p["coins"] - have), keep, area=(1, 1, cv.w - 2, cv.h - 2))
     bonus = []
     if n % 4 == 1 or (n > 40 and n % 4 == 3):
         bonus.append("L")
-    if (p["monsters"] >= 4 and n % 3 != 1) or (layout == "caverns" and p["monsters"] >= 3):
+    # Caverns and mazes always hold one: their monsters have the most ground, and
+    # a maze without one stood out as a wall in the solutions.
+    if ((p["monsters"] >= 4 and n % 3 != 1) or (layout == "caverns" and p["monsters"] >= 3)
+            or (layout == "maze" and p["monsters"] >= 4)):
         bonus.append("K")
     bonus += ["B"] * (1 + n // 25)
     if layout != "vault" and n % 9 == 5 and n > 20:
@@ -723,14 +762,14 @@ def coins_and_bonuses(cv, n, p, layout, noise, player):
         scatter(cv, noise, b, 1, [player], gap=min(cv.w, cv.h) // 2)
 
 
-def reachable(cv, start, passes):
+def reachable(cv, start, passes, avoid=()):
     seen = {start}
     todo = [start]
     while todo:
         x, y = todo.pop()
         for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
             c = cv.get(nx, ny)
-            if c is not None and (nx, ny) not in seen and passes(c):
+            if c is not None and (nx, ny) not in seen and (nx, ny) not in avoid and passes(c):
                 seen.add((nx, ny))
                 todo.append((nx, ny))
     return seen
