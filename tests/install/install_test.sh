@@ -6,6 +6,9 @@
 #            into the user's folders
 #   entries  desktop entries, metainfo and systemd units pass their validators
 #   manuals  the man pages render, and `tunnex --help` lists the manual's options
+#   play     played on a virtual display with synthetic keys: a game lost and a
+#            name entered, then an option changed, leave "hiscore.dat" and
+#            "tunnex.ini" in the user's XDG folders and nothing anywhere else
 # Exit status 77 marks a part that cannot run here (a missing tool).
 set -eu
 part=$1 cmake=$2 build=$3 source=$4 notifier=$5
@@ -247,6 +250,25 @@ expect_named() {  # page, names
     shift
     MANWIDTH=80 man -l "$page" 2>/dev/null >"$work/page.txt"
     for name in "$@"; do grep -q -- "$name" "$work/page.txt" || fail "$page does not name $name"; done
+}
+
+part_play() {
+    need xvfb-run
+    need xdotool
+    chmod -R a-w "$prefix"
+    rm -rf "$work/user"
+    mkdir -p "$work/user/home" "$work/cwd"
+    config=$work/user/config
+    data=$work/user/data
+    export HOME="$work/user/home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data"
+    # The display driver's shader cache is not the game's: keep it out of the check.
+    export XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy
+    unset SDL_VIDEODRIVER TUNNEX_HOME
+    xvfb-run -a -s "-screen 0 800x600x24" \
+        sh "$(dirname "$0")/play_session.sh" "$prefix/bin/tunnex" "$work" "$config" "$data" ||
+        fail "the game played on the virtual display did not leave its files where they belong"
+    only_files config/tunnex/tunnex.ini data/tunnex/hiscore.dat
+    [ -z "$(ls -A "$work/cwd")" ] || fail "the game wrote into its working folder: $(ls -A "$work/cwd")"
 }
 
 "part_$part"
