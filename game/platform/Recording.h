@@ -173,7 +173,6 @@ class PlaybackWorld final : public OutsideWorld {
 
     uint32_t recordedElapsed_ = 0;
     uint32_t paceStart_ = 0;
-    bool paceStarted_ = false;
 
     uint32_t lastTick_ = 0;
     uint32_t firstTick_ = 0;
