@@ -69,8 +69,8 @@ void Make(PlaybackWorld& world, Call call, bool yesNo) {
     }
 }
 
-// Plays `body`, making the calls of `script` over and over (a game's frame when
-// it is empty), and checks what the player promises about where it stopped.
+// Plays `body`, making the calls of `script` over and over (those of the menu
+// when it is empty), and checks what the player promises about where it stopped.
 void Play(std::vector<uint8_t> body, std::string_view script) {
     const size_t size = body.size();
     PlaybackWorld world(std::move(body), PlaybackWorld::Pace::AsFastAsPossible, nullptr);
