@@ -64,7 +64,7 @@ QNetworkRequest WebRequest(const QUrl& address) {
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(gTransferTimeoutMs);
     return request;
 }
 

@@ -15,6 +15,7 @@ namespace gleanwise {
 constexpr qint64 kMaxAnswerBytes = 1 << 20;
 constexpr qint64 kMaxPictureBytes = 4 << 20;
 constexpr int kTransferTimeoutMs = 30000;
+inline int gTransferTimeoutMs = kTransferTimeoutMs;  // tests make it shorter
 // However steadily the data trickles in, one fetch ends after this long.
 constexpr int kFetchDeadlineMs = 120000;
 inline int gFetchDeadlineMs = kFetchDeadlineMs;  // tests make it shorter

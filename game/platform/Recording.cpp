@@ -610,7 +610,10 @@ bool PlaybackWorld::Take(uint8_t kind) {
         }
         if (IsBoxAnswer(kind)) return false;
         if (!IsBoxAnswer(current_.kind)) break;
+        // Passed over with all its repeats at once: a damaged count could
+        // otherwise keep this loop going for ever.
         held_ = false;
+        repeats_ = 0;
     }
     Stop(Outcome::OutOfStep, recordAt_);
     return false;
