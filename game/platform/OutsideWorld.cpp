@@ -4,6 +4,7 @@
 
 #include <time.h>
 
+#include <array>
 #include <utility>
 
 #include "Recording.h"
@@ -84,7 +85,17 @@ class RealWorld final : public OutsideWorld {
         }
     }
 
-    void ReadKeyboard(KeyTable& keys) override { keys = keys_; }
+    // A key pressed and let go again between two reads (a quick tap, or one made
+    // while the game waited without yielding) is seen down by the next read, so
+    // that no tap is ever lost; its release takes effect after that read.
+    void ReadKeyboard(KeyTable& keys) override {
+        keys = keys_;
+        for (size_t code = 0; code < keys_.size(); ++code) {
+            if (releaseAfterRead_[code]) keys_[code] = 0;
+        }
+        unread_.fill(false);
+        releaseAfterRead_.fill(false);
+    }
     bool ReadJoystick(JoystickState& state) override { return ReadFirstJoystick(state); }
     bool JoystickAttached() override { return OpenFirstJoystick(); }
     MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
@@ -93,7 +104,11 @@ class RealWorld final : public OutsideWorld {
     }
     bool OpenUrl(const std::string& url) override { return SpawnBrowser(url); }
 
-    void ReleaseKeys() { keys_.fill(0); }
+    void ReleaseKeys() {
+        keys_.fill(0);
+        unread_.fill(false);
+        releaseAfterRead_.fill(false);
+    }
 
     // Takes what is pending without waiting; true when a key went down (Alt+Enter
     // aside) or the window is being closed. The events go nowhere else.
@@ -125,7 +140,7 @@ class RealWorld final : public OutsideWorld {
                 HandleKeyDown(e.key);
                 break;
             case SDL_KEYUP:
-                SetKey(e.key.keysym.scancode, 0);
+                ReleaseKey(e.key.keysym.scancode);
                 break;
             // The renderer has already mapped the position through the scaling
             // and the letterbox into game pixels; clicks on the black bars miss.
@@ -189,7 +204,22 @@ class RealWorld final : public OutsideWorld {
 
     void SetKey(SDL_Scancode scancode, uint8_t value) {
         uint8_t code = GameKeyFromScancode(scancode);
-        if (code != 0) keys_[code] = value;
+        if (code == 0) return;
+        if (value != 0) {
+            if (keys_[code] == 0) unread_[code] = true;
+            releaseAfterRead_[code] = false;  // pressed again before the read saw it go
+        }
+        keys_[code] = value;
+    }
+
+    void ReleaseKey(SDL_Scancode scancode) {
+        uint8_t code = GameKeyFromScancode(scancode);
+        if (code == 0) return;
+        if (unread_[code]) {
+            releaseAfterRead_[code] = true;
+        } else {
+            keys_[code] = 0;
+        }
     }
 
     // Drivers that cannot sleep until an event arrives (no display behind them)
@@ -204,6 +234,8 @@ class RealWorld final : public OutsideWorld {
     }
 
     KeyTable keys_{};
+    std::array<bool, std::tuple_size_v<KeyTable>> unread_{};            // down, not yet read
+    std::array<bool, std::tuple_size_v<KeyTable>> releaseAfterRead_{};  // let go before a read
     int yieldsWithoutWait_ = 0;
     std::vector<WindowEvent> viewerEvents_;
 };

@@ -23,13 +23,14 @@ await_text() {  # file, text
     done
 }
 
-# Holds each key long enough for a poll to see it, then lets it go.
+# Taps each key briefly (the game sees every tap, however short) and leaves
+# time for the screen's own pause after a key before the next one.
 tap() {
     for key in "$@"; do
         xdotool keydown "$key"
-        sleep 0.15
+        sleep 0.05
         xdotool keyup "$key"
-        sleep 0.25
+        sleep 0.4
     done
 }
 
@@ -44,15 +45,22 @@ sleep 0.5
 tap Return
 await_text "$work/trace" "Running game" || fail "no round started"
 xdotool keydown e
-sleep 1.5
+sleep 3
 xdotool keyup e
 sleep 0.3
 # The held E may have typed itself into the name: clear it, type one, confirm.
 tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 tap m o l e Return
+# Waits up to ten seconds for the table to be saved.
+tries=0
+until [ -s "$data/tunnex/hiscore.dat" ] || [ $tries -ge 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+[ -s "$data/tunnex/hiscore.dat" ] || fail "the score was not saved in $data/tunnex/hiscore.dat"
 sleep 0.5
 tap Escape
-[ -s "$data/tunnex/hiscore.dat" ] || fail "the score was not saved in $data/tunnex/hiscore.dat"
+sleep 0.5
 
 # Back in the main menu: "Options", then the sound switched off.
 tap Down Down Down Return

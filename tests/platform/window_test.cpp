@@ -163,6 +163,21 @@ TEST_F(RealWindowTest, KeysAreKeptFromKeyEvents) {
     EXPECT_EQ(keys[57], 0x80);
     EXPECT_EQ(keys[28], 0);
 
+    // A tap that went down and up between two reads is seen down by the next
+    // read only, so that the game never misses it.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_DOWN);
+    DoEvents();
+    EXPECT_EQ(Keys()[208], 0x80);
+    EXPECT_EQ(Keys()[208], 0);
+    // Pressed again before the read saw the first release: it stays down.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_DOWN);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    DoEvents();
+    EXPECT_EQ(Keys()[208], 0x80);
+    EXPECT_EQ(Keys()[208], 0x80);
+
     // Focus loss forgets held keys and takes the keyboard away once.
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
