@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "SdlPlatform.h"
 
@@ -27,6 +28,43 @@ bool Inside(const SDL_Rect& r, const SDL_Surface* s) {
 
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return SDL_HasIntersection(&a, &b);
+}
+
+bool IsXrgb(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(s);
+}
+
+uint32_t* PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+}
+
+// Written with masks, not a branch, so that the compiler copies several pixels
+// at a time.
+void KeyedRow(const uint32_t* __restrict in, uint32_t* __restrict out, int width, uint32_t key) {
+    for (int i = 0; i < width; ++i) {
+        const uint32_t rgb = in[i] & kRgbMask;
+        const uint32_t keep = rgb == key ? ~0u : 0u;
+        out[i] = (out[i] & keep) | (rgb & ~keep);
+    }
+}
+
+// An unscaled copy between two 32-bit pictures, done here rather than by SDL:
+// a keyed SDL blit recomputes its blitter each time the key is switched on or
+// off, which cost more than the copy itself for the small pictures of a frame.
+// The result is the one SDL gives: keyed copies skip the key and clear the
+// unused byte, plain copies take every pixel as it stands.
+void CopyXrgb(SDL_Surface* source, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to,
+              bool keyed, uint32_t key) {
+    const auto rowBytes = static_cast<size_t>(from.w) * sizeof(uint32_t);
+    for (int row = 0; row < from.h; ++row) {
+        const uint32_t* in = PixelAt(source, from.x, from.y + row);
+        uint32_t* out = PixelAt(target, to.x, to.y + row);
+        if (!keyed) {
+            std::memmove(out, in, rowBytes);
+            continue;
+        }
+        KeyedRow(in, out, from.w, key);
+    }
 }
 
 // A copy from a surface onto itself goes through this scratch picture, so that
@@ -81,6 +119,20 @@ void SdlSurface::Touched() {
 
 ErrorNumber SdlSurface::Copy(SdlSurface* src, SDL_Rect from, SDL_Rect to, bool keyed) {
     SDL_Surface* source = src->pixels_;
+    if (from.w == to.w && from.h == to.h && IsXrgb(source) && IsXrgb(pixels_)) {
+        // Overlapping rows copy through the scratch picture, as below.
+        if (src == this && Overlap(from, to)) {
+            SDL_Surface* scratch = Scratch(from.w, from.h);
+            if (scratch == nullptr) return kErrFail;
+            const SDL_Rect at{0, 0, from.w, from.h};
+            CopyXrgb(source, from, scratch, at, false, 0);
+            source = scratch;
+            from = at;
+        }
+        CopyXrgb(source, from, pixels_, to, keyed, src->key_);
+        Touched();
+        return kOk;
+    }
     if (src == this && Overlap(from, to)) {
         SDL_Surface* scratch = Scratch(from.w, from.h);
         if (scratch == nullptr) return kErrFail;

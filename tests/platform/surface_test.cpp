@@ -56,6 +56,28 @@ TEST_F(SurfaceTest, ColourKeyDecidesWhichPixelsAreCopied) {
     }
 }
 
+// Rows wider than a few pixels are copied several pixels at a time: every
+// pixel of a long odd-width row, and only those inside the rectangle, must
+// follow the key.
+TEST_F(SurfaceTest, KeyedCopyOfLongRowsSkipsExactlyTheKeyedPixels) {
+    constexpr int kW = 37, kH = 3;
+    SurfaceRef src = Make(kW, kH, kRed);
+    for (int x = 0; x < kW; x += 3) {
+        Rect column{x, 0, x + 1, kH};
+        src->BltColorFill(&column, kBlue);  // the key
+    }
+    src->SetColorKey(kBlue);
+    SurfaceRef dst = Make(kW + 2, kH + 2, kGreen);
+    ASSERT_EQ(dst->BltFast(1, 1, src.get(), nullptr, kBltFastSrcColorKey), kOk);
+    for (int y = 0; y < kH + 2; ++y) {
+        for (int x = 0; x < kW + 2; ++x) {
+            const bool inside = x >= 1 && x <= kW && y >= 1 && y <= kH;
+            const PixelValue expected = inside && (x - 1) % 3 != 0 ? kRed : kGreen;
+            ASSERT_EQ(dst->GetPixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(SurfaceTest, ScaledCopyKeepsTheKey) {
     SurfaceRef dst = Make(4, 2, kGreen);
     SurfaceRef src = BlackRed(0);
