@@ -264,6 +264,9 @@ part_play() {
     # The display driver's shader cache is not the game's: keep it out of the check.
     export XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy
     unset SDL_VIDEODRIVER TUNNEX_HOME
+    # On a real display the system's display and bus libraries keep memory to the
+    # end; the game's own leaks are checked by every other test (dummy drivers).
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     xvfb-run -a -s "-screen 0 800x600x24" \
         sh "$(dirname "$0")/play_session.sh" "$prefix/bin/tunnex" "$work" "$config" "$data" ||
         fail "the game played on the virtual display did not leave its files where they belong"
