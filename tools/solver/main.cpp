@@ -118,9 +118,12 @@ int RecordGames(const fs::path& out, int16_t stoneRound, int16_t killAllRound,
         !Solved(stoneRound, home, limits, verbose, stone) ||
         !Solved(killAllRound, home, limits, verbose, killAll))
         return 1;
-    // Round 4: a moment's look round, then E gives up a life.
-    std::vector<Steer> giveUp(30, Steer::None);
-    giveUp.push_back(Steer::GiveUp);
+    // Round 4: down the left side and along under the stone at the left, up to
+    // it, then straight down again: the stone follows and lands on the digger.
+    std::vector<Steer> giveUp(40, Steer::Down);
+    giveUp.insert(giveUp.end(), 8, Steer::Right);
+    giveUp.insert(giveUp.end(), 4, Steer::Up);
+    giveUp.insert(giveUp.end(), 30, Steer::Down);
     std::vector<Pulse> ending = {{kKeyEscape, 3000}, {kKeyReturn, 600}};  // leave the game: Yes
     for (const Pulse& p : Typed("DIGGER", 1500)) ending.push_back(p);
     ending.push_back({kKeyReturn, 400});
