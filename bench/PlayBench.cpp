@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "Form1.h"
 #include "LevelFile.h"
 #include "MeClsLevelMap.h"
@@ -24,37 +25,6 @@
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
 #include "clsStatusBar.h"
-
-// Every heap allocation of the program is counted while counting is on.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -159,13 +129,11 @@ class TimingKeyboard : public InputDevice {
     ErrorNumber GetDeviceStateKeyboard(KeyTable& keys) override {
         ++reads;
         if (reads == kWarmFrames + 1) {
-            gAllocations = 0;
-            gCounting = true;
+            testing_alloc::StartCountingAllocations();
             firstMeasured = Clock::now();
         } else if (reads == kWarmFrames + 1 + kMeasuredFrames) {
             lastMeasured = Clock::now();
-            gCounting = false;
-            allocations = gAllocations.load();
+            allocations = testing_alloc::StopCountingAllocations();
             fQuit = true;
         }
         keys = KeyTable{};

@@ -14,6 +14,9 @@
 namespace tunnex::play {
 namespace {
 
+using testing_alloc::StartCountingAllocations;
+using testing_alloc::StopCountingAllocations;
+
 class Round : public PlayFixture {
   protected:
     clsGame& Game() { return *gGlobals->gGame; }

@@ -36,7 +36,7 @@ void operator delete[](void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 
-namespace tunnex::play {
+namespace tunnex::testing_alloc {
 
 void StartCountingAllocations() {
     gAllocations = 0;
@@ -48,4 +48,4 @@ uint64_t StopCountingAllocations() {
     return gAllocations.load();
 }
 
-}  // namespace tunnex::play
+}  // namespace tunnex::testing_alloc
