@@ -260,7 +260,12 @@ def build_field(n, p, noise):
         if min(abs(x - player[0]), abs(x + w - player[0])) + abs(y - player[1]) < 7:
             continue
         count = min(monsters_left, 1 + (w * h) // 8)
-        cave(cv, x, y, w, h, count, noise, coins=noise.below(2))
+        coins = noise.below(2)
+        # Where many monsters roam and no kill-all bonus clears them, a coin in a
+        # den could only be had under their noses: such rounds keep their dens bare.
+        if p["monsters"] >= 4 and not p["kill_all"]:
+            coins = 0
+        cave(cv, x, y, w, h, count, noise, coins=coins)
         trap_stones(cv, x, y, w, noise, player, every=noise.pick([1, 2, 3]))
         monsters_left -= count
         keep.append((x, y))
@@ -530,6 +535,8 @@ def build_vault(n, p, noise):
         cv.set(*cell, "0")
     guards = p["guards"] + (vw + vh) // 16
     start = ring.index(entries[0])
+    # Nor just outside the inner gates: a guard there stands over the treasure's way in.
+    entries += [(vx + vw - 2, vy + 3), (vx + 1, vy + vh - 4)]
     placed = 0
     for i in range(len(ring)):
         if placed >= guards:
@@ -728,6 +735,7 @@ def params(n, layout, noise):
     return {
         "w": w, "h": h, "border": n % 3 != 0,
         "monsters": monsters,
+        "kill_all": holds_kill_all(n, layout, monsters),
         "stones": int(cells * (0.025 + 0.035 * t)),
         "coins": int(10 + t * 50),
         "braid": 20 + int(40 * t),
@@ -738,21 +746,34 @@ def params(n, layout, noise):
     }
 
 
+def holds_kill_all(n, layout, monsters):
+    # Caverns, mazes and strata always hold one: their monsters have the most ground,
+    # and a maze or strata round without one stood out as a wall in the solutions.
+    return ((monsters >= 4 and n % 3 != 1) or (layout == "caverns" and monsters >= 3)
+            or (layout in ("maze", "strata") and monsters >= 4))
+
+
 def coins_and_bonuses(cv, n, p, layout, noise, player):
     keep = [player] + cv.cells("M")
     if layout == "field":
         # Not at a cave's side: a coin there can only be taken in a monster's line.
         keep += cv.cells("0")
+    gap = 2
+    if layout == "rooms":
+        # Not within reach of a den: a room's dens open as soon as a tunnel meets them.
+        keep += cv.cells("0")
+        gap = 4
+    elif layout == "piles":
+        keep += cv.cells("0")
+        gap = 3
     have = len(cv.cells("C"))
     if have < p["coins"]:
-        scatter(cv, noise, "C", max(0, p["coins"] - have), keep, area=(1, 1, cv.w - 2, cv.h - 2))
+        scatter(cv, noise, "C", max(0, p["coins"] - have), keep, area=(1, 1, cv.w - 2, cv.h - 2),
+                gap=gap)
     bonus = []
     if n % 4 == 1 or (n > 40 and n % 4 == 3):
         bonus.append("L")
-    # Caverns and mazes always hold one: their monsters have the most ground, and
-    # a maze without one stood out as a wall in the solutions.
-    if ((p["monsters"] >= 4 and n % 3 != 1) or (layout == "caverns" and p["monsters"] >= 3)
-            or (layout == "maze" and p["monsters"] >= 4)):
+    if p["kill_all"]:
         bonus.append("K")
     bonus += ["B"] * (1 + n // 25)
     if layout != "vault" and n % 9 == 5 and n > 20:
