@@ -165,10 +165,11 @@ def help2():
     parts.append(keycap(img, x0 + 36, y0, 32, "\u2191", 16))
     for i, a in enumerate(("\u2190", "\u2193", "\u2192")):
         parts.append(keycap(img, x0 + i * 36, y0 + 34, 32, a, 16))
-    parts.append(keycap(img, x0 + 36, 164, 40, "ESC", 12))
-    parts.append(keycap(img, x0 + 40, 206, 32, "E", 14))
+    parts.append(keycap(img, x0 + 36, 156, 40, "ESC", 12))
+    parts.append(keycap(img, x0 + 40, 192, 32, "E", 14))
+    parts.append(keycap(img, x0 + 40, 228, 32, "P", 14))
     # a joystick: base, stick, ball
-    jx, jy = x0 + 52, 250
+    jx, jy = x0 + 52, 262
     stick = sprites.Canvas()
     stick.rect(8, 28, 32, 36, lambda x, y: (90, 86, 100) if y < 31 else (60, 56, 70))
     stick.rect(18, 14, 22, 29, lambda x, y: (150, 150, 160) if x < 20 else (100, 100, 110))
@@ -176,8 +177,8 @@ def help2():
     put(img, stick.to_image(), jx - 20, jy)
     tx = 200
     body = []
-    for (y, rs) in ((y0 + 40, lines(t["arrows"])), (184, lines(t["esc"])), (226, lines(t["e"])),
-                    (268, lines(t["joy"]))):
+    for (y, rs) in ((y0 + 40, lines(t["arrows"])), (176, lines(t["esc"])), (212, lines(t["e"])),
+                    (248, lines(t["p"])), (280, lines(t["joy"]))):
         b, _ = text_block(tx, y, rs, size=14, leading=18)
         body.append(b)
     # menu help below a rule
