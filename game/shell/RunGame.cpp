@@ -4,7 +4,6 @@
 #include "GameLoop.h"
 #include "MeDebug.h"
 #include "Recorder.h"
-#include "Recorder.h"
 #include "RoundPause.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
