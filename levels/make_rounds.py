@@ -9,6 +9,9 @@ fixed seed, so running this script again gives the same files. After a change:
     build/tunnex-levels build levels data/levels/tunnex.lvm
     build/tunnex-levels check data/levels/tunnex.lvm
 
+`--out DIR` writes the files into DIR instead; `--table` also prints the design
+table of levels/README.md.
+
 Grid letters: 0 open tunnel, x clay, W wall, S stone, C coin, M monster,
 P player start, L extra life, K kill all, B bonus points, E level end.
 """
@@ -859,10 +862,10 @@ def generated_round(n):
     return name, cv.lines(), layout
 
 
-def write_round(n, name, grid):
+def write_round(folder, n, name, grid):
     lines = ["Round%d" % n, "name=%s" % name, "texture=%s" % TEXTURES[world_of(n)],
              "music=%s" % music_of(n), "Map"] + grid + ["EndMap"]
-    with open(os.path.join(HERE, "round%02d.txt" % n), "w", newline="\n") as out:
+    with open(os.path.join(folder, "round%02d.txt" % n), "w", newline="\n") as out:
         out.write("\n".join(lines) + "\n")
 
 
@@ -879,6 +882,8 @@ def design_table(rows):
 
 
 def main():
+    # --out DIR writes the round files there instead of beside this script.
+    folder = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else HERE
     failures = 0
     rows = []
     for n in range(1, 71):
@@ -893,7 +898,7 @@ def main():
         for problem in sound(cv, player):
             print("round %d (%s): %s" % (n, layout, problem), file=sys.stderr)
             failures += 1
-        write_round(n, name, grid)
+        write_round(folder, n, name, grid)
         rows.append((n, name, layout, grid))
     if "--table" in sys.argv:
         sys.stdout.write(design_table(rows))

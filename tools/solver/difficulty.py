@@ -6,6 +6,8 @@ and rewrites the table between its two marker lines in levels/README.md.
 
     difficulty.py            rewrite the table
     difficulty.py --check    exit 1 when a round is a wall (see WALL below)
+    difficulty.py --fresh    exit 1 when the table in levels/README.md is not the one
+                             the solutions give
     difficulty.py --pick     print the lowest round whose solution kills a monster
                              with a stone and the lowest that takes the kill-all bonus
 """
@@ -100,6 +102,12 @@ def main():
         return 1 if found else 0
     with open(README) as f:
         text = f.read()
+    if "--fresh" in sys.argv:
+        if table(rows) in text:
+            return 0
+        print("the difficulty table in levels/README.md is stale: run tools/solver/difficulty.py",
+              file=sys.stderr)
+        return 1
     if BEGIN in text and END in text:
         head, rest = text.split(BEGIN, 1)
         tail = rest.split(END, 1)[1]
