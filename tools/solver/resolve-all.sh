@@ -5,7 +5,7 @@
 #
 #     tools/solver/resolve-all.sh [BUILD_DIR]      (default: build)
 #
-# One solver process at a time, at low priority; about ten minutes on one core.
+# One solver process at a time, at low priority; about two minutes on one core.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
