@@ -1,5 +1,5 @@
 #!/bin/sh
-# check-fresh.sh level-file TUNNEX_LEVELS | round-files PYTHON3
+# check-fresh.sh level-file TUNNEX_LEVELS | round-files PYTHON3 | data-folder
 # Run from the source folder. Makes the files again in a temporary folder and
 # names every committed one that differs.
 set -eu
@@ -18,6 +18,14 @@ round-files)
         cmp -s "$f" "levels/$(basename "$f")" || { echo "stale: levels/$(basename "$f")"; status=1; }
     done
     exit $status ;;
+data-folder)
+    for face in "DejaVu Sans" "DejaVu Sans:bold"; do
+        case $(fc-match "$face" file 2>/dev/null) in
+        *DejaVuSans*) ;;
+        *) echo "skipped: fc-match finds no $face"; exit 77 ;;
+        esac
+    done
+    exec sh tools/data/check-fresh.sh ;;
 esac
 echo "check-fresh.sh: unknown check $1" >&2
 exit 2
