@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cinttypes>
@@ -43,6 +44,8 @@ struct RunEnd {
 };
 
 uint64_t gFrames = 0;
+uint64_t gFramesLate = 0;
+int32_t gLatestStartMs = 0;
 RunEnd* gRunEnd = nullptr;
 
 std::string GamePath(const char* name) {
@@ -240,6 +243,8 @@ PlaybackRun RunPlayback(const std::string& file, bool fullscreen, PlaybackWorld:
     SetPictureShown(shown);
     SetMusicSynthesised(shown);
     gFrames = 0;
+    gFramesLate = 0;
+    gLatestStartMs = 0;
     ForgetRoundMap();
     gRunEnd = &run.end;
     run.started = Clock::now();
@@ -257,8 +262,18 @@ PlaybackRun RunPlayback(const std::string& file, bool fullscreen, PlaybackWorld:
 
 }  // namespace
 
-void CountFrame() {
+void CountFrame(int32_t msAfterDeadline) {
     ++gFrames;
+    if (msAfterDeadline > 1) ++gFramesLate;
+    gLatestStartMs = std::max(gLatestStartMs, msAfterDeadline);
+}
+
+uint64_t FramesStartedLate() {
+    return gFramesLate;
+}
+
+int32_t LatestFrameStartMs() {
+    return gLatestStartMs;
 }
 
 uint64_t FramesCounted() {
@@ -331,12 +346,15 @@ int TimedemoRecording(const std::string& file, std::ostream& out, std::ostream& 
     const double wall = std::chrono::duration<double>(run.end.at - run.started).count();
     const FinalState state = run.end.state.value_or(FinalState{});
     const uint64_t frames = FramesCounted();
-    char line[320];
+    // The lateness comes from the recorded tick readings: it tells how the
+    // frames kept their deadlines while the game was recorded, not here.
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "frames %" PRIu64
-                  ", game time %.3f s, wall time %.3f s, %.0f frames/s, digest "
+                  "frames %" PRIu64 ", game time %.3f s, wall time %.3f s, %.0f frames/s, %" PRIu64
+                  " frames over 1 ms late (at most %d ms), digest "
                   "%s (score %d, round %d, lives %d, map %s, screen %s)\n",
                   frames, run.gameMs / 1000.0, wall, wall > 0 ? frames / wall : 0.0,
+                  FramesStartedLate(), static_cast<int>(LatestFrameStartMs()),
                   Hex(state.Digest()).c_str(), static_cast<int>(state.points),
                   static_cast<int>(state.round), static_cast<int>(state.lives),
                   Hex(state.map).c_str(), Hex(state.screen).c_str());

@@ -8,9 +8,13 @@
 
 namespace tunnex {
 
-// The frame loop calls this at the start of every frame.
-void CountFrame();
+// The frame loop calls this at the start of every frame, with how many
+// milliseconds after its deadline the frame started.
+void CountFrame(int32_t msAfterDeadline);
 uint64_t FramesCounted();
+// Frames that started more than 1 ms after their deadline, and the latest start.
+uint64_t FramesStartedLate();
+int32_t LatestFrameStartMs();
 // A hash of the loaded round's map, or of the last round's map as the game left
 // it; 0 before any round was played.
 uint64_t MapDigest();

@@ -75,7 +75,7 @@ void Form1::RunGame() {
         WaitUntilTick(deadline);
         const uint32_t frameStart = TickCount();
         gFrameStartTick = static_cast<int32_t>(frameStart);
-        CountFrame();
+        CountFrame(static_cast<int32_t>(frameStart - deadline));
         if (fQuit) return;
         // While the keyboard cannot be read, the round stands still.
         if (ReadInput(g.objDID.get(), g.objDIJoystick.get(), input)) {

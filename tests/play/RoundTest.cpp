@@ -8,6 +8,7 @@
 #include "KeyCodes.h"
 #include "MeClsPlayer.h"
 #include "PlayFixture.h"
+#include "Recorder.h"
 #include "clsMonster.h"
 #include "clsPlayer.h"
 
@@ -43,8 +44,12 @@ TEST_F(Round, ALateFrameIsFollowedAtOnceAndTheDeadlineHoldsAcrossTheTickWrap) {
             if (read == 2) world->now += 100;  // this frame's work takes 100 ms
             if (read == 5) fQuit = true;
         };
+        const uint64_t lateBefore = FramesStartedLate();
         Game().OneGame(1);
         EXPECT_EQ(frameStarts, (std::vector<uint32_t>{0, 35, 135, 170, 205})) << start;
+        // The third frame was due at 70: it is counted as late, by 65 ms.
+        EXPECT_EQ(FramesStartedLate() - lateBefore, 1u) << start;
+        EXPECT_GE(LatestFrameStartMs(), 65) << start;
         EXPECT_EQ(gGlobals->gLevelMap, nullptr);
     }
 }
