@@ -3,7 +3,6 @@
 // screen with the shipped pictures, a scripted clock and a keyboard that holds
 // Right, so the player digs along the top row and the view scrolls with it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -228,12 +227,3 @@ void LoadLastRound(benchmark::State& state) {
 BENCHMARK(LoadLastRound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

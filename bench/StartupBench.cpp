@@ -5,7 +5,6 @@
 // clock and are not in the figure; neither is the shut-down after the frame.
 // Headless: SDL's dummy video and audio drivers.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <memory>
@@ -62,12 +61,3 @@ void StartupToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(StartupToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -49,6 +49,20 @@ int tellMeLaterCount() {
     return storedNumber(QStringLiteral("TEMP"), QStringLiteral("TMLRealised"));
 }
 
+// The window's header line: yellow, bold 12 pt.
+void makeHeader(QLabel* label) {
+    label->setFont(BoldFont(12));
+    QPalette yellow = label->palette();
+    yellow.setColor(QPalette::WindowText, HeaderYellow());
+    label->setPalette(yellow);
+}
+
+// The default button, in the bold face of the offer windows.
+void makeDefaultButton(QPushButton* button) {
+    button->setFont(BoldFont(8.25));
+    button->setDefault(true);
+}
+
 void connectRecentAndSettings(QWidget* window, QPushButton* recent, QPushButton* settings) {
     QObject::connect(recent, &QPushButton::clicked, window,
                      [window] { OpenRecentGamesOver(window); });
@@ -131,13 +145,9 @@ frmDownloadInfo::frmDownloadInfo(QWidget* parent)
     ProgramSize = placeLabel(this, "ProgramSize", TwipsRect(240, 4800, 3255, 255), QString());
     ProgramPrice = placeLabel(this, "ProgramPrice", TwipsRect(240, 5040, 3255, 255), QString());
 
-    lblHeader->setFont(BoldFont(12));
-    QPalette yellow = lblHeader->palette();
-    yellow.setColor(QPalette::WindowText, HeaderYellow());
-    lblHeader->setPalette(yellow);
+    makeHeader(lblHeader);
     ProgramName->setFont(BoldFont(12));
-    Download->setFont(BoldFont(8.25));
-    Download->setDefault(true);
+    makeDefaultButton(Download);
     ProgramDescription->setWordWrap(true);
     ProgramPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProgramPicture->setAccessibleName(QStringLiteral("Picture of the program"));
@@ -197,12 +207,8 @@ frmMessageInfo::frmMessageInfo(QWidget* parent)
     ProgramDescription =
         placeLabel(this, "ProgramDescription", TwipsRect(240, 2040, 7455, 2055), QString());
 
-    Label1->setFont(BoldFont(12));
-    QPalette yellow = Label1->palette();
-    yellow.setColor(QPalette::WindowText, HeaderYellow());
-    Label1->setPalette(yellow);
-    Download->setFont(BoldFont(8.25));
-    Download->setDefault(true);
+    makeHeader(Label1);
+    makeDefaultButton(Download);
     ProgramDescription->setWordWrap(true);
     setCancelButton(Later);
 

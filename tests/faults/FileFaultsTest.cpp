@@ -27,14 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testfiles::ReadAll;
+using testfiles::WriteAll;
 
 // The stored lines of the game's level file up to and including the checksum
 // line of round 1, each with its CR LF.

@@ -174,14 +174,8 @@ void Prepare(const Call& c, ScriptedWorld& world) {
     world.answers.assign(1, c.answer);
 }
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testfiles::ReadAll;
+using testfiles::WriteAll;
 
 class SeamRecording : public ::testing::Test {
   protected:
