@@ -8,21 +8,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include "fake_browser.h"
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
 
 using namespace gleanwise;
 
 namespace {
-
-// Stands in for the desktop's browser: records every address handed to it.
-class FakeBrowser : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class DownloadTest : public NotifierTest {
   protected:
@@ -196,5 +188,3 @@ TEST_F(DownloadTest, FailedDownloadIsShownBeforeTheProgramEnds) {
 }
 
 }  // namespace
-
-#include "download_test.moc"

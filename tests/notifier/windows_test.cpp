@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "fake_browser.h"
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
 #include "offerwindows.h"
@@ -17,15 +18,6 @@
 using namespace gleanwise;
 
 namespace {
-
-// Stands in for the desktop's browser.
-class FakeBrowser : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class WindowTest : public NotifierTest {
   protected:
@@ -374,5 +366,3 @@ TEST_F(WindowTest, SettingsCancelEscapeAndCloseBoxWriteNothing) {
 }
 
 }  // namespace
-
-#include "windows_test.moc"
