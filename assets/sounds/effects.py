@@ -1,8 +1,10 @@
 """Recipes of the eleven sound effects, synthesised from scratch.
 
 Every effect is mono, 44.1 kHz, 16-bit. After synthesis it gets a short fade
-in and out (no clicks), its DC offset is removed and it is normalised so that
-its loudest sample sits at -1 dBFS.
+in and out (no clicks), its DC offset is removed and it is levelled: its
+loudest tenth of a second is brought to a common loudness, so that no effect
+stands out of the others, unless that would lift its loudest sample above
+-1 dBFS; then that sample sits at -1 dBFS and the effect stays a little quieter.
 """
 import math
 import struct
@@ -10,6 +12,8 @@ import wave
 
 RATE = 44100
 PEAK_DBFS = -1.0
+LOUDNESS_DBFS = -10.0  # RMS of the loudest LOUDNESS_WINDOW seconds
+LOUDNESS_WINDOW = 0.1
 
 
 class Noise:
@@ -120,8 +124,19 @@ def sequence(notes, kind="square", step=0.07, hold=0.09, **kw):
     return mix(*parts, offsets=offs)
 
 
+def loudness(xs):
+    """RMS of the loudest window (the whole effect when it is shorter), as a factor."""
+    width = min(len(xs), max(1, n(LOUDNESS_WINDOW)))
+    power = sum(x * x for x in xs[:width])
+    loudest = power
+    for i in range(width, len(xs)):
+        power += xs[i] * xs[i] - xs[i - width] * xs[i - width]
+        loudest = max(loudest, power)
+    return math.sqrt(max(loudest, 0.0) / width)
+
+
 def finish(xs, fade_in=0.002, fade_out=0.012):
-    """Removes DC, fades both ends to silence and normalises to the peak level."""
+    """Removes DC, fades both ends to silence and levels the effect."""
     if not xs:
         return xs
     mean = sum(xs) / len(xs)
@@ -132,7 +147,7 @@ def finish(xs, fade_in=0.002, fade_out=0.012):
     for i in range(min(fo, len(xs))):
         xs[-1 - i] *= i / fo
     peak = max(abs(x) for x in xs) or 1.0
-    g = 10 ** (PEAK_DBFS / 20) / peak
+    g = min(10 ** (PEAK_DBFS / 20) / peak, 10 ** (LOUDNESS_DBFS / 20) / (loudness(xs) or 1.0))
     return [x * g for x in xs]
 
 

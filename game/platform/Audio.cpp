@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "PeakLimiter.h"
 #include "SdlPlatform.h"
 
 namespace tunnex::sdl {
@@ -23,6 +24,12 @@ constexpr int kMixChunkBytes = 1024;
 // scale, so that a loud effect over loud music does not clip. The music's
 // master volume is counted from the same level.
 constexpr double kMixHeadroomDb = -6.0;
+// The mixer adds its voices in 16 bits and cuts off what overflows. It mixes this
+// much lower still, so that even a pile of effects over the music fits, and the
+// output limiter brings the sum back up and holds its peaks at kOutputCeilingDb.
+constexpr double kBusHeadroomDb = -12.0;
+constexpr double kOutputCeilingDb = -1.0;
+constexpr double kLimiterReleaseSeconds = 0.08;
 
 // The synthesiser's gain at which a tune is as loud as SDL_mixer's own MIDI
 // playback at full music volume; the game's levels are counted from it.
@@ -35,6 +42,26 @@ double Factor(double decibels) {
 int MixVolume(double decibels) {
     double factor = std::pow(10.0, decibels / 20.0);
     return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::min(factor, 1.0)));
+}
+
+PeakLimiter& OutputLimiter() {
+    static PeakLimiter limiter;
+    return limiter;
+}
+
+void LimitOutput(void* limiter, Uint8* stream, int len) {
+    static_cast<PeakLimiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                                static_cast<size_t>(len) / sizeof(int16_t));
+}
+
+// The mixer's output is 16-bit (its format may not change), in up to 8 channels.
+void StartOutputLimiter() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    OutputLimiter().Reset(channels, frequency, -kBusHeadroomDb, kOutputCeilingDb,
+                          kLimiterReleaseSeconds);
+    Mix_SetPostMix(LimitOutput, &OutputLimiter());
 }
 
 bool& AudioIsOpen() {
@@ -137,8 +164,9 @@ bool OpenAudioDevice() {
         return false;
     }
     Mix_AllocateChannels(kMixChannels);
-    Mix_Volume(-1, MixVolume(kMixHeadroomDb));
-    SetMidiGain(kSynthGainAtFullScale * Factor(kMixHeadroomDb));
+    Mix_Volume(-1, MixVolume(kMixHeadroomDb + kBusHeadroomDb));
+    SetMidiGain(kSynthGainAtFullScale * Factor(kMixHeadroomDb + kBusHeadroomDb));
+    StartOutputLimiter();
     StartMusicHook();
     open = true;
     return true;
@@ -152,6 +180,7 @@ void CloseAudioDevice() {
     bool& open = AudioIsOpen();
     if (!open) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     ShutDownMidi();
     Mix_CloseAudio();
     Mix_Quit();
@@ -188,7 +217,7 @@ ErrorNumber MixMusicPerformance::SetMasterVolume(int32_t hundredthsOfDecibel) {
     if (!AudioOpen()) return kOk;
     // Music louder than the effects by the gain, up to full scale at most.
     const double decibels = std::min(kMixHeadroomDb + hundredthsOfDecibel / 100.0, 0.0);
-    SetMidiGain(kSynthGainAtFullScale * Factor(decibels));
+    SetMidiGain(kSynthGainAtFullScale * Factor(decibels + kBusHeadroomDb));
     return kOk;
 }
 

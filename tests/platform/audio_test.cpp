@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "BmpWriter.h"
@@ -59,6 +61,26 @@ bool OutputHasSound(const std::string& rawPath) {
     return false;
 }
 
+// The 16-bit samples of the disk audio output, once it holds at least `bytes`.
+std::vector<int16_t> OutputSamples(const std::string& rawPath, uintmax_t bytes) {
+    std::error_code error;
+    for (int attempt = 0; attempt < 200 && std::filesystem::file_size(rawPath, error) < bytes;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream in(rawPath, std::ios::binary);
+    std::vector<int16_t> samples(bytes / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(bytes));
+    samples.resize(static_cast<size_t>(in.gcount()) / 2);
+    return samples;
+}
+
+std::filesystem::path GameSoundFolder() {
+    const char* source = std::getenv("TUNNEX_SOURCE_DIR");
+    return std::filesystem::path(source != nullptr ? source : TUNNEX_CONFIGURED_SOURCE_DIR) /
+           "data" / "sound";
+}
+
 class AudioTest : public PlatformTest {
   protected:
     void SetUp() override {
@@ -86,6 +108,28 @@ TEST_F(AudioTest, PlayedSoundReachesTheOutput) {
     ASSERT_EQ(coin->Play(), kOk);  // still playing: plays on
     EXPECT_TRUE(OutputHasSound(PathIn("out.raw")));
     EXPECT_TRUE(world->boxesShown.empty());
+}
+
+// Each effect sounds on one voice, so the most play can pile up is every effect at
+// once; started in the same instant, their peaks meet.
+TEST_F(AudioTest, EveryGameEffectAtOnceStaysBelowFullScale) {
+    std::vector<SoundBufferRef> effects;
+    for (const auto& file : std::filesystem::directory_iterator(GameSoundFolder())) {
+        if (file.path().extension() != ".wav") continue;
+        ASSERT_TRUE(dx.InitOneSound(effects.emplace_back(), file.path().string(), false));
+    }
+    ASSERT_EQ(effects.size(), 11u);
+    std::error_code error;
+    const uintmax_t before = std::filesystem::file_size(PathIn("out.raw"), error);
+    for (const auto& effect : effects) ASSERT_EQ(effect->Play(), kOk);
+    const auto samples = OutputSamples(PathIn("out.raw"), before + 2 * 2 * 44100 * 3 / 2);
+    ASSERT_GE(samples.size(), (before + 2 * 2 * 44100) / 2) << "too little output";
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
+    const double peakDbfs = 20 * std::log10(peak / 32768.0);
+    RecordProperty("peak_dbfs", std::to_string(peakDbfs));
+    EXPECT_LE(peakDbfs, -0.99) << "peaks above -1 dBFS";
+    EXPECT_GE(peakDbfs, -3.0) << "the pile is turned down more than it needs";
 }
 
 TEST_F(AudioTest, MidiSegmentPlaysThroughTheSynthesiser) {
