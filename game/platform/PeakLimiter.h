@@ -2,8 +2,8 @@
 // that runs below the output level, so that a stack of loud effects does not
 // overflow its 16-bit sums; this stage brings the bus up to the output level and,
 // where the sum would pass the ceiling, turns the gain down just in time and lets
-// it back up slowly. No sample leaves louder than the ceiling, and anything that
-// stays below it passes unchanged, only delayed by the look-ahead.
+// it back up slowly. No sample leaves louder than the ceiling; a mix that stays
+// below it only gets the make-up gain and the delay of the look-ahead.
 #pragma once
 
 #include <array>
