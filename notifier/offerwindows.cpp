@@ -3,12 +3,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include "download.h"
 #include "global.h"
 #include "keyvaluefile.h"
+#include "picksservice.h"
 #include "recentwindow.h"
 #include "settingswindow.h"
 
@@ -61,6 +63,32 @@ void makeHeader(QLabel* label) {
 void makeDefaultButton(QPushButton* button) {
     button->setFont(BoldFont(8.25));
     button->setDefault(true);
+}
+
+// A refusal is stored before the answer goes: when the mark cannot be written
+// (a full disk), the answer stays and the user is told.
+bool refuse(const QString& identifier) {
+    if (!identifier.isEmpty() && !MarkPick(identifier, QStringLiteral("Disabled"))) {
+        ShowWarning(QStringLiteral("Gleanwise could not store your choice in %1 (the disk may be "
+                                   "full), so it will offer this again.")
+                        .arg(gMarksFile));
+        return false;
+    }
+    DeleteQuietly(gAnswerFile);
+    DeleteQuietly(gPictureFile);
+    return true;
+}
+
+// Hides the window while its offer is being taken; a download that does not
+// finish brings it back, with the offer still stored.
+void takeOffer(NotifierWindow* window, const QString& address, const QString& viaBrowser,
+               const QString& identifier) {
+    const QPointer<NotifierWindow> guarded(window);
+    const bool started =
+        StartDownload(address, viaBrowser, identifier, true, [guarded](bool saved) {
+            if (guarded && !saved) guarded->show();
+        });
+    if (started) window->hide();
 }
 
 void connectRecentAndSettings(QWidget* window, QPushButton* recent, QPushButton* settings) {
@@ -163,25 +191,21 @@ frmDownloadInfo::frmDownloadInfo(QWidget* parent)
 
 void frmDownloadInfo::load() {
     const QPixmap picture(gPictureFile);
-    if (!picture.isNull()) ProgramPicture->setPixmap(picture);
-    ProgramName->setText(answerValue("ProgramName"));
+    if (!picture.isNull()) ProgramPicture->setPixmap(FitInto(picture, ProgramPicture->size()));
+    SetElidedText(ProgramName, answerValue("ProgramName"));
     ProgramDescription->setText(answerValue("Description"));
-    ProgramSize->setText(SizeText(answerValue("Size")));
-    ProgramPrice->setText(PriceText(answerValue("Pricing"), answerValue("Price")));
+    SetElidedText(ProgramSize, SizeText(answerValue("Size")));
+    SetElidedText(ProgramPrice, PriceText(answerValue("Pricing"), answerValue("Price")));
     lblHeader->setText(OfferHeader(answerValue("Category")));
     if (forgetAfterThree() && tellMeLaterCount() >= 2) Later->setEnabled(false);
 }
 
 void frmDownloadInfo::downloadClicked() {
-    StartDownload(answerValue("URL"), answerValue("ViaBrowser"), answerValue("ProgramID"), true);
-    hide();
+    takeOffer(this, answerValue("URL"), answerValue("ViaBrowser"), answerValue("ProgramID"));
 }
 
 void frmDownloadInfo::neverClicked() {
-    const QString programId = answerValue("ProgramID");
-    DeleteQuietly(gAnswerFile);
-    DeleteQuietly(gPictureFile);
-    AppendLine(programId + QStringLiteral("=Disabled"), gMarksFile);
+    refuse(answerValue("ProgramID"));
     close();
 }
 
@@ -220,15 +244,12 @@ frmMessageInfo::frmMessageInfo(QWidget* parent)
 }
 
 void frmMessageInfo::downloadClicked() {
-    StartDownload(answerValue("URL"), QStringLiteral("1"), answerValue("MessageID"), true);
-    hide();
+    takeOffer(this, answerValue("URL"), QStringLiteral("1"), answerValue("MessageID"));
 }
 
-// The picture file stays: it may belong to an offer still to come.
+// The message's picture goes with it: it belongs to no offer to come.
 void frmMessageInfo::laterClicked() {
-    const QString messageId = answerValue("MessageID");
-    DeleteQuietly(gAnswerFile);
-    AppendLine(messageId + QStringLiteral("=Disabled"), gMarksFile);
+    refuse(answerValue("MessageID"));
     close();
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "download.h"
 #include "global.h"
@@ -19,8 +20,8 @@ QList<RecentEntry> LoadRecentList(const QString& path) {
         const QString key = line.left(equals);
         const QString value = line.mid(equals + 1);
         if (key.endsWith(QLatin1String("_Name"))) {
-            if (entries.size() == kMaxRecentEntries) break;
-            entries.append(RecentEntry{value, {}, {}, {}, key.chopped(5)});
+            if (entries.size() == kMaxRecentEntries) entries.removeFirst();
+            entries.append(RecentEntry{value, {}, {}, {}, UnescapeKey(key.chopped(5))});
         } else if (entries.isEmpty()) {
             continue;  // details before the first name belong to no game
         } else if (key.endsWith(QLatin1String("_Description"))) {
@@ -31,6 +32,7 @@ QList<RecentEntry> LoadRecentList(const QString& path) {
             entries.last().viaBrowser = value;
         }
     }
+    std::reverse(entries.begin(), entries.end());
     return entries;
 }
 
@@ -72,7 +74,7 @@ void frmRecent::Timer1Tick() {
     const bool selected = row >= 0 && row < entries_.size() && lstPrograms->item(row)->isSelected();
     btnDownload->setEnabled(selected);
     if (!selected) return;
-    lblGameTitle->setText(entries_[row].name);
+    SetElidedText(lblGameTitle, entries_[row].name);
     lblGameDescription->setText(entries_[row].description);
 }
 

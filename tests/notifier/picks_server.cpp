@@ -42,6 +42,7 @@ void PicksServer::serve(QTcpSocket* socket) {
     const qint64 promised = endless ? reply.body.size() + 100000 : reply.body.size();
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                   (reply.status == 200 ? " OK" : " Failed") +
+                  (reply.location.isEmpty() ? QByteArray() : "\r\nLocation: " + reply.location) +
                   "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                   QByteArray::number(promised) + "\r\nConnection: close\r\n\r\n");
     if (reply.dripIntervalMs > 0) {

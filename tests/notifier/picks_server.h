@@ -20,6 +20,8 @@ class PicksServer {
         // When above 0, the body goes out one byte at a time at this interval:
         // never idle for long, yet never done.
         int dripIntervalMs = 0;
+        // When set, sent as the "Location" header (a redirect with a 3xx status).
+        QByteArray location{};
     };
 
     PicksServer();
