@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 
 #include "download.h"
@@ -63,8 +64,17 @@ frmRecent::frmRecent(QWidget* parent)
     Timer1.setInterval(kTimerIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &frmRecent::Timer1Tick);
 
+    // Long names end in an ellipsis, the whole name in the tool tip.
+    lstPrograms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int nameWidth = lstPrograms->contentsRect().width() -
+                          lstPrograms->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
     entries_ = LoadRecentList(gRecentFile);
-    for (const RecentEntry& entry : entries_) lstPrograms->addItem(entry.name);
+    for (const RecentEntry& entry : entries_) {
+        auto* item = new QListWidgetItem(
+            lstPrograms->fontMetrics().elidedText(entry.name, Qt::ElideRight, nameWidth),
+            lstPrograms);
+        if (item->text() != entry.name) item->setToolTip(entry.name);
+    }
     Timer1.start();
     lstPrograms->setFocus();
 }

@@ -302,6 +302,14 @@ TEST_F(WindowTest, LargePictureFitsAndLongTextsEndInAnEllipsis) {
     EXPECT_EQ(name->toolTip(), longName);
     EXPECT_EQ(text(window, "ProgramPrice"), u"Price: Free to try, $19.95 for full version");
     EXPECT_TRUE(child<QLabel>(window, "ProgramPrice")->toolTip().isEmpty());
+
+    writeFile(gRecentFile, "G1_Name=" + longName.toUtf8() + "\r\nG2_Name=Mole Rush\r\n");
+    frmRecent recent;
+    const auto* list = child<QListWidget>(recent, "lstPrograms");
+    EXPECT_TRUE(list->item(1)->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(1)->text()), list->width());
+    EXPECT_EQ(list->item(1)->toolTip(), longName);
+    EXPECT_EQ(list->item(0)->text(), u"Mole Rush");
 }
 
 TEST_F(WindowTest, DialogsShareTheWindowsColours) {
