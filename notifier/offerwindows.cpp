@@ -92,10 +92,8 @@ void takeOffer(NotifierWindow* window, const QString& address, const QString& vi
 }
 
 void connectRecentAndSettings(QWidget* window, QPushButton* recent, QPushButton* settings) {
-    QObject::connect(recent, &QPushButton::clicked, window,
-                     [window] { OpenRecentGamesOver(window); });
-    QObject::connect(settings, &QPushButton::clicked, window,
-                     [window] { OpenSettingsOver(window); });
+    QObject::connect(recent, &QPushButton::clicked, window, &OpenRecentGames);
+    QObject::connect(settings, &QPushButton::clicked, window, &OpenSettings);
 }
 
 }  // namespace
@@ -139,13 +137,17 @@ QString OfferHeader(const QString& category) {
     return QStringLiteral("Gleanwise found a new program for you!");
 }
 
-void OpenRecentGamesOver(QWidget* window) {
-    frmRecent recent(window);
+// Modal for the whole program but no child of the offer: some window managers
+// (matchbox) keep handing the focus back to a parent window that its modal
+// child blocks, and Qt hands it on to the child again, for ever: the child
+// stays unpainted and a processor core busy.
+void OpenRecentGames() {
+    frmRecent recent;
     recent.exec();
 }
 
-void OpenSettingsOver(QWidget* window) {
-    frmSettings settings(window);
+void OpenSettings() {
+    frmSettings settings;
     settings.exec();
 }
 

@@ -60,7 +60,8 @@ class WindowTest : public NotifierTest {
         QString name;
         QTimer::singleShot(0, [&name] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
-                name = modal->objectName();
+                // No child of the window it is opened from (see OpenRecentGames).
+                name = modal->parentWidget() ? QStringLiteral("child") : modal->objectName();
                 modal->close();
             }
         });
