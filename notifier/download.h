@@ -2,24 +2,34 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 // Taking an offer: opening its page in the browser or saving its file, marking it
 // and telling the picks service. Nothing that is downloaded is ever run.
 namespace gleanwise {
 
-// Opens (viaBrowser "1") or downloads the address. Only http and https addresses
-// are taken; any other is refused like a start that failed: nothing is marked and
-// the service is not told. When markFlag is set, a started download or page
-// deletes the stored answer and picture and marks the identifier "Downloaded".
-// Answers whether the page or download was started.
+// Called once a file download ends: true when the file is saved whole, false
+// when it failed (the user has been told) or was cancelled.
+using DownloadEnded = std::function<void(bool saved)>;
+
+// Opens (viaBrowser "1") or downloads the address. An offer counts as taken once
+// its page is open or its file is saved whole; only then is the service told
+// and, when markFlag is set, the identifier marked "Downloaded" and, the mark
+// stored, the answer and picture deleted. Only http and https addresses are
+// taken; the user is told of any other, and of a browser that cannot be
+// started. Answers whether the page was opened or the transfer begun; a
+// transfer's end is reported to ended.
 bool StartDownload(const QString& address, const QString& viaBrowser, const QString& identifier,
-                   bool markFlag);
+                   bool markFlag, DownloadEnded ended = {});
 
 bool OpenInBrowser(const QUrl& address);
 
 // Asks where to save the address's file, then fetches it in the background with a
 // progress window. False when the user chose no place or the file cannot be written.
-bool DownloadFile(const QUrl& address);
+bool DownloadFile(const QUrl& address, DownloadEnded ended = {});
+
+// A box with a warning in plain words; text from the service is never read as markup.
+void ShowWarning(const QString& text);
 
 bool IsAllowedDownloadAddress(const QUrl& address);
 

@@ -1,5 +1,9 @@
 #include "global.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +22,7 @@ QString gRecentFile;
 QString gSettingsFile;
 QString gAffiliateFile;
 QString gSystemAffiliateFile;
+QString gLockFile;
 QString gAffiliate;
 QString gUserId;
 
@@ -52,6 +57,31 @@ bool defaultShowDay(int dayOfWeek) {
     return dayOfWeek == Qt::Tuesday || dayOfWeek == Qt::Friday;
 }
 
+int lockDescriptor = -1;
+QString lockedPath;
+
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The month's abbreviations in every language Qt knows.
+const QStringList& monthAbbreviations(int month) {
+    static const QList<QStringList> byMonth = [] {
+        QList<QStringList> names(12);
+        const QList<QLocale> locales = QLocale::matchingLocales(
+            QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        for (const QLocale& locale : locales) {
+            for (int m = 1; m <= 12; ++m) {
+                for (const QString& name : {locale.monthName(m, QLocale::ShortFormat),
+                                            locale.standaloneMonthName(m, QLocale::ShortFormat)})
+                    if (!names[m - 1].contains(name)) names[m - 1] << name;
+            }
+        }
+        return names;
+    }();
+    return byMonth[month - 1];
+}
+
 }  // namespace
 
 void WorkOutPaths() {
@@ -66,7 +96,35 @@ void WorkOutPaths() {
     gSettingsFile = config + QStringLiteral("Gleanwise.conf");
     gAffiliateFile = config + QStringLiteral("glenox.ini");
     gSystemAffiliateFile = QStringLiteral("/etc/xdg/gleanwise/glenox.ini");
+    gLockFile = state + QStringLiteral("gleanwise.lock");
     moveSettingsOfEarlierReleases();
+}
+
+bool TakeAnswerLock() {
+    if (lockDescriptor >= 0 && lockedPath == gLockFile) return true;
+    ReleaseAnswerLock();
+    QDir().mkpath(QFileInfo(gLockFile).absolutePath());
+    const int descriptor =
+        ::open(QFile::encodeName(gLockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        // Without a lock file the start goes on as it would alone.
+        hooks().sayOnStandardError(
+            QStringLiteral("cannot create the lock file %1; going on without it").arg(gLockFile));
+        return true;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    lockDescriptor = descriptor;
+    lockedPath = gLockFile;
+    return true;
+}
+
+void ReleaseAnswerLock() {
+    if (lockDescriptor >= 0) ::close(lockDescriptor);
+    lockDescriptor = -1;
+    lockedPath.clear();
 }
 
 SettingsStore Settings() {
@@ -86,6 +144,11 @@ StartWindow Main(const QString& commandLine) {
     const QString command = commandLine.toLower();
     if (command == u"/r" || command == u"-r") return StartWindow::Recent;
     if (command != u"/h" && command != u"-h") return StartWindow::Settings;
+    if (!TakeAnswerLock()) {
+        hooks().sayOnStandardError(
+            QStringLiteral("another scheduled start is at work; this one ends"));
+        return StartWindow::None;
+    }
 
     gUserId = Settings().value(QStringLiteral("Global"), QStringLiteral("ID"));
     if (gUserId.isEmpty()) {
@@ -119,29 +182,36 @@ QString MakeUserId() {
     return id;
 }
 
+// What the user chose in the settings window before the first scheduled start stays.
 void WriteDefaultSettings() {
     SettingsStore settings = Settings();
+    const auto writeDefault = [&settings](const QString& section, const QString& key, bool on) {
+        if (!settings.contains(section, key)) settings.setValue(section, key, flag(on));
+    };
     for (const QString& code : CategoryCodes())
-        settings.setValue(QStringLiteral("Categories"), code, QStringLiteral("1"));
-    settings.setValue(QStringLiteral("Misc"), QStringLiteral("ForgetAfterThree"),
-                      QStringLiteral("1"));
-    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
-        settings.setValue(QStringLiteral("Misc"),
-                          QStringLiteral("ShowAt") + WeekdayNames()[day - 1],
-                          defaultShowDay(day) ? QStringLiteral("1") : QStringLiteral("0"));
-    }
+        writeDefault(QStringLiteral("Categories"), code, true);
+    writeDefault(QStringLiteral("Misc"), QStringLiteral("ForgetAfterThree"), true);
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        writeDefault(QStringLiteral("Misc"), QStringLiteral("ShowAt") + WeekdayNames()[day - 1],
+                     defaultShowDay(day));
 }
 
 bool IsShowDay() {
     const QDate today = hooks().today();
     const bool dayFlag = IsShowDaySetting(today.dayOfWeek());
-    const QString todayText = FormatShowDate(today);
     SettingsStore settings = Settings();
     const QString lastShow = settings.value(QStringLiteral("Temp"), QStringLiteral("LastShow"));
-    if (lastShow == todayText) return false;
+    if (IsShowDateOf(lastShow, today)) return false;
+    if (!settings.setValue(QStringLiteral("Temp"), QStringLiteral("LastShow"),
+                           FormatShowDate(today))) {
+        hooks().sayOnStandardError(
+            QStringLiteral("cannot store today's date in %1, so no pick is shown today (it "
+                           "would come back at every start)")
+                .arg(settings.path()));
+        return false;
+    }
     lastShowBefore = lastShow;
     lastShowRecorded = true;
-    settings.setValue(QStringLiteral("Temp"), QStringLiteral("LastShow"), todayText);
     return dayFlag;
 }
 
@@ -161,8 +231,16 @@ void ClaimTodaysShowing() {
 }
 
 QString FormatShowDate(const QDate& date) {
-    return QLocale().monthName(date.month(), QLocale::ShortFormat) + u'-' +
+    return QLocale::c().monthName(date.month(), QLocale::ShortFormat) + u'-' +
            QString::number(date.day()) + u'-' + QString::number(date.year());
+}
+
+bool IsShowDateOf(const QString& stored, const QDate& date) {
+    if (stored == FormatShowDate(date)) return true;
+    const QString dayAndYear =
+        u'-' + QString::number(date.day()) + u'-' + QString::number(date.year());
+    if (stored.size() <= dayAndYear.size() || !stored.endsWith(dayAndYear)) return false;
+    return monthAbbreviations(date.month()).contains(stored.chopped(dayAndYear.size()));
 }
 
 const QStringList& WeekdayNames() {

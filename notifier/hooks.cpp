@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QUrl>
+#include <cstdio>
 #include <ctime>
 
 #include "picksservice.h"
@@ -39,17 +40,24 @@ bool systemReportsConnection() {
            information->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
+// Qt's own dialog, in the notifier's colours, rather than the desktop's.
 QString askWhereToSave(const QString& suggestedPath) {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save download as"), suggestedPath);
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save download as"), suggestedPath,
+                                        QString(), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 void quitEventLoop() {
     QCoreApplication::quit();
 }
 
+void writeToStandardError(const QString& line) {
+    std::fprintf(stderr, "gleanwise: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 Hooks makeRealHooks() {
     return Hooks{&QDate::currentDate, &millisecondsSinceBoot, &systemReportsConnection,
-                 &askWhereToSave, &quitEventLoop};
+                 &askWhereToSave,     &quitEventLoop,         &writeToStandardError};
 }
 
 }  // namespace

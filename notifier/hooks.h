@@ -18,6 +18,9 @@ struct Hooks {
     std::function<QString(const QString& suggestedPath)> chooseSaveFile;
     // Ends the program once nothing is left for it to do.
     std::function<void()> endProgram;
+    // One line for whoever runs the program unattended (standard error, which
+    // the systemd unit passes to the journal).
+    std::function<void(const QString& line)> sayOnStandardError;
 };
 
 Hooks& hooks();

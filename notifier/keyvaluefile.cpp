@@ -48,21 +48,80 @@ QStringList ReadLines(const QString& path) {
     return lines;
 }
 
-QString ReadKeyValue(const QString& path, const QString& key) {
+namespace {
+
+template <typename KeyOf>
+QString readValue(const QString& path, const QString& key, KeyOf keyOf) {
     QString value;
     for (const QString& line : ReadLines(path)) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0) break;
-        if (line.left(equals).compare(key, Qt::CaseInsensitive) == 0) value = line.mid(equals + 1);
+        if (keyOf(line.left(equals)).compare(key, Qt::CaseInsensitive) == 0)
+            value = line.mid(equals + 1);
     }
     return value;
 }
 
-void AppendLine(const QString& text, const QString& path) {
+}  // namespace
+
+QString ReadKeyValue(const QString& path, const QString& key) {
+    return readValue(path, key, [](const QString& stored) { return stored; });
+}
+
+QString ReadEscapedKeyValue(const QString& path, const QString& identifier) {
+    return readValue(path, identifier, &UnescapeKey);
+}
+
+QString EscapeKey(const QString& identifier) {
+    QString key;
+    key.reserve(identifier.size());
+    for (const QChar c : identifier) {
+        if (c == u'%')
+            key += QLatin1String("%25");
+        else if (c == u'=')
+            key += QLatin1String("%3D");
+        else if (c == u'\r')
+            key += QLatin1String("%0D");
+        else if (c == u'\n')
+            key += QLatin1String("%0A");
+        else
+            key += c;
+    }
+    return key;
+}
+
+// Only the four escapes that EscapeKey writes are read back; any other "%"
+// stays as it stands, as it did in keys written before escaping.
+QString UnescapeKey(const QString& key) {
+    static const struct {
+        QLatin1String escape;
+        QChar plain;
+    } escapes[] = {{QLatin1String("%25"), u'%'},
+                   {QLatin1String("%3D"), u'='},
+                   {QLatin1String("%0D"), u'\r'},
+                   {QLatin1String("%0A"), u'\n'}};
+    QString plain;
+    plain.reserve(key.size());
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        bool replaced = false;
+        for (const auto& e : escapes) {
+            if (QStringView(key).mid(i, 3) != e.escape) continue;
+            plain += e.plain;
+            i += 2;
+            replaced = true;
+            break;
+        }
+        if (!replaced) plain += key[i];
+    }
+    return plain;
+}
+
+bool AppendLine(const QString& text, const QString& path) {
     makeParentFolder(path);
     QFile file(path);
+    const bool existed = file.exists();
     // Unbuffered, so that a failed write leaves nothing behind to be written later.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) return;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) return false;
     const qint64 before = file.size();
     QByteArray line = text.toUtf8() + kLineEnd;
     if (before > 0 && file.seek(before - 1)) {
@@ -71,7 +130,10 @@ void AppendLine(const QString& text, const QString& path) {
     }
     // All or nothing: a piece of a line left by a full disk would run into the
     // next line appended, or end every later reading if it holds no "=".
-    if (file.write(line) != line.size()) file.resize(before);
+    if (file.write(line) == line.size()) return true;
+    file.resize(before);
+    if (!existed) file.remove();
+    return false;
 }
 
 void ReplaceFile(const QString& path, const QByteArray& content) {

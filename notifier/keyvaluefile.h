@@ -17,8 +17,18 @@ QStringList ReadLines(const QString& path);
 // Appends the text and CR LF, creating the file (and its folder) when missing. A
 // last line cut short without its line end is ended first, so that it cannot
 // swallow the new line. A line that cannot be written whole is not written at
-// all; failures are ignored.
-void AppendLine(const QString& text, const QString& path);
+// all (and a file made for it is removed again). True when the line is stored.
+bool AppendLine(const QString& text, const QString& path);
+
+// An identifier of the service made fit to be (part of) a key: "%", "=", CR and
+// LF become "%25", "%3D", "%0D" and "%0A", so that any identifier reads back as
+// itself and none can end its key early. Files written before keys were escaped
+// read as before: an identifier without those four characters is unchanged.
+QString EscapeKey(const QString& identifier);
+QString UnescapeKey(const QString& key);
+
+// Like ReadKeyValue, with the file's keys unescaped before they are compared.
+QString ReadEscapedKeyValue(const QString& path, const QString& identifier);
 
 // Replaces the file's content with the bytes followed by CR LF. The new content is
 // written beside the file and renamed over it, so a reader never sees half of it.

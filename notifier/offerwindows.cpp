@@ -3,12 +3,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include "download.h"
 #include "global.h"
 #include "keyvaluefile.h"
+#include "picksservice.h"
 #include "recentwindow.h"
 #include "settingswindow.h"
 
@@ -63,11 +65,35 @@ void makeDefaultButton(QPushButton* button) {
     button->setDefault(true);
 }
 
+// A refusal is stored before the answer goes: when the mark cannot be written
+// (a full disk), the answer stays and the user is told.
+bool refuse(const QString& identifier) {
+    if (!identifier.isEmpty() && !MarkPick(identifier, QStringLiteral("Disabled"))) {
+        ShowWarning(QStringLiteral("Gleanwise could not store your choice in %1 (the disk may be "
+                                   "full), so it will offer this again.")
+                        .arg(gMarksFile));
+        return false;
+    }
+    DeleteQuietly(gAnswerFile);
+    DeleteQuietly(gPictureFile);
+    return true;
+}
+
+// Hides the window while its offer is being taken; a download that does not
+// finish brings it back, with the offer still stored.
+void takeOffer(NotifierWindow* window, const QString& address, const QString& viaBrowser,
+               const QString& identifier) {
+    const QPointer<NotifierWindow> guarded(window);
+    const bool started =
+        StartDownload(address, viaBrowser, identifier, true, [guarded](bool saved) {
+            if (guarded && !saved) guarded->show();
+        });
+    if (started) window->hide();
+}
+
 void connectRecentAndSettings(QWidget* window, QPushButton* recent, QPushButton* settings) {
-    QObject::connect(recent, &QPushButton::clicked, window,
-                     [window] { OpenRecentGamesOver(window); });
-    QObject::connect(settings, &QPushButton::clicked, window,
-                     [window] { OpenSettingsOver(window); });
+    QObject::connect(recent, &QPushButton::clicked, window, &OpenRecentGames);
+    QObject::connect(settings, &QPushButton::clicked, window, &OpenSettings);
 }
 
 }  // namespace
@@ -111,13 +137,17 @@ QString OfferHeader(const QString& category) {
     return QStringLiteral("Gleanwise found a new program for you!");
 }
 
-void OpenRecentGamesOver(QWidget* window) {
-    frmRecent recent(window);
+// Modal for the whole program but no child of the offer: some window managers
+// (matchbox) keep handing the focus back to a parent window that its modal
+// child blocks, and Qt hands it on to the child again, for ever: the child
+// stays unpainted and a processor core busy.
+void OpenRecentGames() {
+    frmRecent recent;
     recent.exec();
 }
 
-void OpenSettingsOver(QWidget* window) {
-    frmSettings settings(window);
+void OpenSettings() {
+    frmSettings settings;
     settings.exec();
 }
 
@@ -163,25 +193,21 @@ frmDownloadInfo::frmDownloadInfo(QWidget* parent)
 
 void frmDownloadInfo::load() {
     const QPixmap picture(gPictureFile);
-    if (!picture.isNull()) ProgramPicture->setPixmap(picture);
-    ProgramName->setText(answerValue("ProgramName"));
+    if (!picture.isNull()) ProgramPicture->setPixmap(FitInto(picture, ProgramPicture->size()));
+    SetElidedText(ProgramName, answerValue("ProgramName"));
     ProgramDescription->setText(answerValue("Description"));
-    ProgramSize->setText(SizeText(answerValue("Size")));
-    ProgramPrice->setText(PriceText(answerValue("Pricing"), answerValue("Price")));
+    SetElidedText(ProgramSize, SizeText(answerValue("Size")));
+    SetElidedText(ProgramPrice, PriceText(answerValue("Pricing"), answerValue("Price")));
     lblHeader->setText(OfferHeader(answerValue("Category")));
     if (forgetAfterThree() && tellMeLaterCount() >= 2) Later->setEnabled(false);
 }
 
 void frmDownloadInfo::downloadClicked() {
-    StartDownload(answerValue("URL"), answerValue("ViaBrowser"), answerValue("ProgramID"), true);
-    hide();
+    takeOffer(this, answerValue("URL"), answerValue("ViaBrowser"), answerValue("ProgramID"));
 }
 
 void frmDownloadInfo::neverClicked() {
-    const QString programId = answerValue("ProgramID");
-    DeleteQuietly(gAnswerFile);
-    DeleteQuietly(gPictureFile);
-    AppendLine(programId + QStringLiteral("=Disabled"), gMarksFile);
+    refuse(answerValue("ProgramID"));
     close();
 }
 
@@ -220,15 +246,12 @@ frmMessageInfo::frmMessageInfo(QWidget* parent)
 }
 
 void frmMessageInfo::downloadClicked() {
-    StartDownload(answerValue("URL"), QStringLiteral("1"), answerValue("MessageID"), true);
-    hide();
+    takeOffer(this, answerValue("URL"), QStringLiteral("1"), answerValue("MessageID"));
 }
 
-// The picture file stays: it may belong to an offer still to come.
+// The message's picture goes with it: it belongs to no offer to come.
 void frmMessageInfo::laterClicked() {
-    const QString messageId = answerValue("MessageID");
-    DeleteQuietly(gAnswerFile);
-    AppendLine(messageId + QStringLiteral("=Disabled"), gMarksFile);
+    refuse(answerValue("MessageID"));
     close();
 }
 

@@ -67,8 +67,9 @@ class frmMessageInfo : public NotifierWindow {
     QPushButton* Later;
 };
 
-// The recent-games and settings windows, opened from an offer or message over it.
-void OpenRecentGamesOver(QWidget* window);
-void OpenSettingsOver(QWidget* window);
+// The recent-games and settings windows, opened from an offer or message; the
+// offer or message waits until they are closed.
+void OpenRecentGames();
+void OpenSettings();
 
 }  // namespace gleanwise

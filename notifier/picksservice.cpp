@@ -34,11 +34,13 @@ QUrl serviceAddress(const char* page, const QByteArray& query) {
 }
 
 QString markOfPick(const QString& answerFile) {
-    const bool isOffer = ReadKeyValue(answerFile, QStringLiteral("Type")) == u"DOWNLOAD";
-    const QString identifier = ReadKeyValue(
-        answerFile, isOffer ? QStringLiteral("ProgramID") : QStringLiteral("MessageID"));
+    const QString identifier = IdentifierOf(answerFile);
     if (identifier.isEmpty()) return {};
-    return ReadKeyValue(gMarksFile, identifier);
+    return ReadEscapedKeyValue(gMarksFile, identifier);
+}
+
+void renameOver(const QString& from, const QString& to) {
+    std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
 }
 
 }  // namespace
@@ -117,7 +119,7 @@ bool QueryPicks() {
     if (ReadKeyValue(pending, QStringLiteral("Finished")) != u"OK") return false;
 
     const QString image = ReadKeyValue(pending, QStringLiteral("Image"));
-    if (!image.isEmpty() && !FileExists(gPictureFile))
+    if (!image.isEmpty())
         ReplaceFile(PendingPictureFile(),
                     FetchUrl(QUrl(image, QUrl::StrictMode), kMaxPictureBytes));
     return true;
@@ -134,10 +136,10 @@ QString PendingPictureFile() {
 // The picture first: an answer under its real name always finds its picture there.
 void AcceptPendingAnswer() {
     if (FileExists(PendingPictureFile()))
-        std::rename(QFile::encodeName(PendingPictureFile()).constData(),
-                    QFile::encodeName(gPictureFile).constData());
-    std::rename(QFile::encodeName(PendingAnswerFile()).constData(),
-                QFile::encodeName(gAnswerFile).constData());
+        renameOver(PendingPictureFile(), gPictureFile);
+    else
+        DeleteQuietly(gPictureFile);
+    renameOver(PendingAnswerFile(), gAnswerFile);
 }
 
 void DropPendingAnswer() {
@@ -173,6 +175,17 @@ QString DayList() {
     return shown.join(u'-');
 }
 
+QString IdentifierOf(const QString& answerFile) {
+    const bool isOffer = ReadKeyValue(answerFile, QStringLiteral("Type")) == u"DOWNLOAD";
+    return ReadKeyValue(answerFile,
+                        isOffer ? QStringLiteral("ProgramID") : QStringLiteral("MessageID"));
+}
+
+bool MarkPick(const QString& identifier, const QString& mark) {
+    if (identifier.isEmpty()) return false;
+    return AppendLine(EscapeKey(identifier) + u'=' + mark, gMarksFile);
+}
+
 bool IsPickDisabled(const QString& answerFile) {
     return markOfPick(answerFile) == u"Disabled";
 }
@@ -182,7 +195,7 @@ bool IsPickDownloaded(const QString& answerFile) {
 }
 
 void RecordOfferInRecentFile(const QString& answerFile) {
-    const QString id = ReadKeyValue(answerFile, QStringLiteral("ProgramID"));
+    const QString id = EscapeKey(ReadKeyValue(answerFile, QStringLiteral("ProgramID")));
     const auto answer = [&answerFile](const char* key) {
         return ReadKeyValue(answerFile, QLatin1String(key));
     };

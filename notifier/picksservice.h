@@ -36,9 +36,8 @@ QNetworkRequest WebRequest(const QUrl& address);
 // over maxBytes.
 QByteArray FetchUrl(const QUrl& address, qint64 maxBytes = kMaxAnswerBytes);
 
-// Asks the service for the current pick and stores its answer (and the pick's
-// picture when none is stored) under their pending names. True when a complete
-// answer was stored.
+// Asks the service for the current pick and stores its answer and the answer's
+// own picture under their pending names. True when a complete answer was stored.
 bool QueryPicks();
 
 // A fetched answer and picture wait under these names until the answer has been
@@ -46,7 +45,8 @@ bool QueryPicks();
 // that is cut short never leaves an answer behind that was not checked.
 QString PendingAnswerFile();
 QString PendingPictureFile();
-// Gives the pending answer (and a pending picture) their real names.
+// Gives the pending answer and its picture their real names; a picture left by
+// an earlier answer goes, so that an answer never shows another's picture.
 void AcceptPendingAnswer();
 void DropPendingAnswer();
 
@@ -58,6 +58,13 @@ QString OsName();
 QString CategoryList();
 QString DayList();
 
+// The answer's ProgramID (an offer) or MessageID (a message).
+QString IdentifierOf(const QString& answerFile);
+
+// Appends identifier=mark ("Disabled" or "Downloaded") to the marks file, the
+// identifier escaped. True when the mark is stored; an empty identifier is not.
+bool MarkPick(const QString& identifier, const QString& mark);
+
 // Whether the pick or message of the answer file is marked in the marks file.
 bool IsPickDisabled(const QString& answerFile);
 bool IsPickDownloaded(const QString& answerFile);
@@ -68,7 +75,8 @@ inline bool IsPickDownloaded() {
     return IsPickDownloaded(gAnswerFile);
 }
 
-// Adds the offer's four lines to the recent file.
+// Adds the offer's four lines to the recent file, their keys made of the escaped
+// ProgramID.
 void RecordOfferInRecentFile(const QString& answerFile);
 
 }  // namespace gleanwise

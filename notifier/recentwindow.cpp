@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "download.h"
 #include "global.h"
@@ -19,8 +21,8 @@ QList<RecentEntry> LoadRecentList(const QString& path) {
         const QString key = line.left(equals);
         const QString value = line.mid(equals + 1);
         if (key.endsWith(QLatin1String("_Name"))) {
-            if (entries.size() == kMaxRecentEntries) break;
-            entries.append(RecentEntry{value, {}, {}, {}, key.chopped(5)});
+            if (entries.size() == kMaxRecentEntries) entries.removeFirst();
+            entries.append(RecentEntry{value, {}, {}, {}, UnescapeKey(key.chopped(5))});
         } else if (entries.isEmpty()) {
             continue;  // details before the first name belong to no game
         } else if (key.endsWith(QLatin1String("_Description"))) {
@@ -31,6 +33,7 @@ QList<RecentEntry> LoadRecentList(const QString& path) {
             entries.last().viaBrowser = value;
         }
     }
+    std::reverse(entries.begin(), entries.end());
     return entries;
 }
 
@@ -61,8 +64,17 @@ frmRecent::frmRecent(QWidget* parent)
     Timer1.setInterval(kTimerIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &frmRecent::Timer1Tick);
 
+    // Long names end in an ellipsis, the whole name in the tool tip.
+    lstPrograms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int nameWidth = lstPrograms->contentsRect().width() -
+                          lstPrograms->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
     entries_ = LoadRecentList(gRecentFile);
-    for (const RecentEntry& entry : entries_) lstPrograms->addItem(entry.name);
+    for (const RecentEntry& entry : entries_) {
+        auto* item = new QListWidgetItem(
+            lstPrograms->fontMetrics().elidedText(entry.name, Qt::ElideRight, nameWidth),
+            lstPrograms);
+        if (item->text() != entry.name) item->setToolTip(entry.name);
+    }
     Timer1.start();
     lstPrograms->setFocus();
 }
@@ -72,7 +84,7 @@ void frmRecent::Timer1Tick() {
     const bool selected = row >= 0 && row < entries_.size() && lstPrograms->item(row)->isSelected();
     btnDownload->setEnabled(selected);
     if (!selected) return;
-    lblGameTitle->setText(entries_[row].name);
+    SetElidedText(lblGameTitle, entries_[row].name);
     lblGameDescription->setText(entries_[row].description);
 }
 

@@ -24,7 +24,7 @@ struct RecentEntry {
 
 constexpr int kMaxRecentEntries = 1000;
 
-// The games of the recent file in file order, the first 1000 at most. A line
+// The games of the recent file, newest first, the newest 1000 at most. A line
 // without "=" ends the list.
 QList<RecentEntry> LoadRecentList(const QString& path);
 

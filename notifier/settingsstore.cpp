@@ -24,10 +24,16 @@ QString SettingsStore::value(const QString& section, const QString& key,
     return settings.value(fullKey(settings, section, key), fallback).toString();
 }
 
-void SettingsStore::setValue(const QString& section, const QString& key, const QString& value) {
+bool SettingsStore::contains(const QString& section, const QString& key) const {
+    const QSettings settings(iniPath_, QSettings::IniFormat);
+    return settings.contains(fullKey(settings, section, key));
+}
+
+bool SettingsStore::setValue(const QString& section, const QString& key, const QString& value) {
     QSettings settings(iniPath_, QSettings::IniFormat);
     settings.setValue(fullKey(settings, section, key), value);
     settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void SettingsStore::remove(const QString& section, const QString& key) {

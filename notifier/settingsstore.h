@@ -14,7 +14,9 @@ class SettingsStore {
 
     QString value(const QString& section, const QString& key,
                   const QString& fallback = QString()) const;
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // True when the value is stored on disk.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+    bool contains(const QString& section, const QString& key) const;
     void remove(const QString& section, const QString& key);
 
     const QString& path() const { return iniPath_; }

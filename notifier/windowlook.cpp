@@ -100,7 +100,20 @@ QColor HeaderYellow() {
 void ApplyNotifierLook() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
+    QApplication::setPalette(notifierPalette());
     QApplication::setWindowIcon(programIcon());
+}
+
+void SetElidedText(QLabel* label, const QString& text) {
+    const QString shown =
+        label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+QPixmap FitInto(const QPixmap& picture, const QSize& size) {
+    if (picture.width() <= size.width() && picture.height() <= size.height()) return picture;
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 NotifierWindow::NotifierWindow(const char* name, const QString& caption, int widthTwips,

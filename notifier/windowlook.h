@@ -65,7 +65,16 @@ class NotifierWindow : public QDialog {
 // The yellow of the header lines.
 QColor HeaderYellow();
 
-// Sets the application-wide style, palette and icon of the notifier's windows.
+// A one-line label's text, cut with an ellipsis when it is wider than the label;
+// the whole text is then its tool tip.
+void SetElidedText(QLabel* label, const QString& text);
+
+// The picture, scaled down to fit the size with its shape kept; a picture that
+// fits is left as it is.
+QPixmap FitInto(const QPixmap& picture, const QSize& size);
+
+// Sets the application-wide style, palette and icon of the notifier's windows,
+// so that the dialogs they open (save, progress, warnings) look alike.
 void ApplyNotifierLook();
 
 }  // namespace gleanwise

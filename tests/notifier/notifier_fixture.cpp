@@ -30,13 +30,14 @@ void NotifierTest::SetUp() {
 
     gleanwise::Hooks& hooks = gleanwise::hooks();
     hooks.today = [this] { return today; };
-    hooks.tickCount = [] { return std::uint64_t{4242}; };
+    hooks.tickCount = [this] { return ticks; };
     hooks.isConnected = [this] { return online; };
     hooks.chooseSaveFile = [this](const QString& suggested) {
         suggestedSavePaths << suggested;
         return acceptSaveSuggestion ? suggested : QString();
     };
     hooks.endProgram = [this] { ++programEnds; };
+    hooks.sayOnStandardError = [this](const QString& line) { saidOnStandardError << line; };
     gleanwise::WorkOutPaths();
     gleanwise::gUserId.clear();
     gleanwise::gAffiliate = QStringLiteral("none");
@@ -47,6 +48,7 @@ void NotifierTest::TearDown() {
     for (QWidget* window : windows) window->hide();
     QCoreApplication::processEvents();
     gleanwise::resetHooks();
+    gleanwise::ReleaseAnswerLock();
     for (int i = 0; i < 7; ++i) {
         if (savedEnvironment_[i].isNull())
             qunsetenv(kEnvironment[i]);

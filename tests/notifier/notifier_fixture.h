@@ -36,7 +36,9 @@ class NotifierTest : public ::testing::Test {
     QByteArray messageAnswer(const QString& messageId = QStringLiteral("M5")) const;
 
     QDate today = kTuesday;
+    std::uint64_t ticks = 4242;  // the system's millisecond count
     bool online = true;
+    QStringList saidOnStandardError;
     int programEnds = 0;
     QStringList suggestedSavePaths;
     bool acceptSaveSuggestion = true;

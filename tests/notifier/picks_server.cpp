@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 PicksServer::PicksServer() {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -37,11 +38,27 @@ void PicksServer::serve(QTcpSocket* socket) {
     const QByteArray target = requestLine.split(' ').value(1);
     const QString path = QString::fromLatin1(
         target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')));
+    socket->setProperty("path", path);
+    if (path == held_) {
+        waiting_ << socket;
+        return;
+    }
+    answerRequest(socket, path);
+}
+
+void PicksServer::release() {
+    held_.clear();
+    for (const QPointer<QTcpSocket>& socket : std::exchange(waiting_, {}))
+        if (socket) answerRequest(socket, socket->property("path").toString());
+}
+
+void PicksServer::answerRequest(QTcpSocket* socket, const QString& path) {
     const Reply reply = replies_.value(path, Reply{404, "not here"});
     const bool endless = reply.stall || reply.dripIntervalMs > 0;
     const qint64 promised = endless ? reply.body.size() + 100000 : reply.body.size();
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                   (reply.status == 200 ? " OK" : " Failed") +
+                  (reply.location.isEmpty() ? QByteArray() : "\r\nLocation: " + reply.location) +
                   "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                   QByteArray::number(promised) + "\r\nConnection: close\r\n\r\n");
     if (reply.dripIntervalMs > 0) {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -20,6 +22,8 @@ class PicksServer {
         // When above 0, the body goes out one byte at a time at this interval:
         // never idle for long, yet never done.
         int dripIntervalMs = 0;
+        // When set, sent as the "Location" header (a redirect with a 3xx status).
+        QByteArray location{};
     };
 
     PicksServer();
@@ -27,17 +31,25 @@ class PicksServer {
     void answer(const QString& path, const QByteArray& body) { replies_[path] = Reply{200, body}; }
     void answer(const QString& path, const Reply& reply) { replies_[path] = reply; }
 
+    // Requests for the path are taken but not answered until release(): a
+    // program asking it stays inside its request for as long as the test likes.
+    void hold(const QString& path) { held_ = path; }
+    void release();
+
     QString baseUrl() const;
     const QStringList& requestLines() const { return requestLines_; }
     QStringList requestLinesFor(const QString& path) const;
 
   private:
     void serve(QTcpSocket* socket);
+    void answerRequest(QTcpSocket* socket, const QString& path);
     static void drip(QTcpSocket* socket, const QByteArray& body, int intervalMs);
 
     QTcpServer server_;
     QHash<QString, Reply> replies_;
     QStringList requestLines_;
+    QString held_;
+    QList<QPointer<QTcpSocket>> waiting_;
 };
 
 // A 1 x 1 picture in GIF format.

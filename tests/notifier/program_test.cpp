@@ -9,6 +9,7 @@
 
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
+#include "recentwindow.h"
 
 using namespace gleanwise;
 
@@ -105,6 +106,61 @@ TEST_F(NotifierTest, CheckKilledDuringThePictureLeavesNoAnswer) {
     EXPECT_FALSE(FileExists(gAnswerFile));
     EXPECT_FALSE(FileExists(gPictureFile));
     EXPECT_FALSE(FileExists(gRecentFile));
+}
+
+// Two scheduled starts at once: one asks the service and stores one answer, the
+// other ends at once. The service holds its answer back until the second start
+// has run, so the two are sure to overlap.
+TEST_F(NotifierTest, TwoScheduledStartsAtOnceQueryOnce) {
+    service.answer(QStringLiteral("/gw/query.php"), offerAnswer());
+    service.answer(QStringLiteral("/img/pick.gif"), tinyGif());
+    service.hold(QStringLiteral("/gw/query.php"));
+    QProcess first;
+    first.setProcessEnvironment(noDisplayEnvironment());
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(GLEANWISE_BINARY), {QStringLiteral("/h")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !service.requestLinesFor(QStringLiteral("/gw/query.php")).isEmpty(); },
+        30000));
+
+    EXPECT_EQ(runProgram({QStringLiteral("/h")}, noDisplayEnvironment()), 0);
+    EXPECT_EQ(service.requestLinesFor(QStringLiteral("/gw/query.php")).size(), 1);
+
+    service.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(readFile(gAnswerFile), offerAnswer() + "\r\n");
+    EXPECT_EQ(LoadRecentList(gRecentFile).size(), 1);
+}
+
+// A start that shows the pick holds on to it while its window is up: a second
+// start meanwhile shows nothing, even when the day's showing looks unused (as
+// it does while the first start is still opening its display).
+TEST_F(NotifierTest, TwoScheduledStartsShowOneOffer) {
+    setSetting(QStringLiteral("Global"), QStringLiteral("ID"), QStringLiteral("42"));
+    for (const QString& day : WeekdayNames())
+        setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + day, QStringLiteral("1"));
+    setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"), QStringLiteral("Jan-1-2000"));
+    writeFile(gAnswerFile, offerAnswer());
+    QProcessEnvironment withDisplay = noDisplayEnvironment();
+    withDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess showing;
+    showing.setProcessEnvironment(withDisplay);
+    showing.setProcessChannelMode(QProcess::ForwardedChannels);
+    showing.start(QStringLiteral(GLEANWISE_BINARY), {QStringLiteral("/h")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return setting(QStringLiteral("Temp"), QStringLiteral("LastShow")) != u"Jan-1-2000";
+        },
+        30000));
+
+    setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"), QStringLiteral("Jan-1-2000"));
+    EXPECT_EQ(runProgram({QStringLiteral("/h")}, withDisplay), 0);
+    EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Jan-1-2000");
+    EXPECT_EQ(showing.state(), QProcess::Running);
+    showing.kill();
+    showing.waitForFinished();
+    EXPECT_TRUE(FileExists(gAnswerFile));
 }
 
 // A pick that cannot be shown leaves the day's showing for a later start.

@@ -85,7 +85,7 @@ TEST_F(QueryTest, MessageIsStoredButNotRecorded) {
 
 TEST_F(QueryTest, LowerCaseDownloadIsAMessage) {
     service.answer(QStringLiteral("/gw/query.php"),
-                   QByteArray(offerAnswer()).replace("DOWNLOAD", "download"));
+                   QByteArray(offerAnswer()).replace("DOWNLOAD", "download") + "\r\nMessageID=M9");
     query.Timer1Tick();
     EXPECT_TRUE(query.isClosed());
     EXPECT_TRUE(FileExists(gAnswerFile));
@@ -108,6 +108,8 @@ TEST_F(QueryTest, VoidAnswersAreDeletedAndTriedAgain) {
         {"empty", {200, ""}},
         {"server error", {500, "Type=DOWNLOAD\r\nProgramID=G1\r\nFinished=OK"}},
         {"oversized", {200, oversized}},
+        {"offer without ProgramID", {200, "Type=DOWNLOAD\r\nProgramID=\r\nFinished=OK"}},
+        {"message without MessageID", {200, "Type=MESSAGE\r\nText=Hello\r\nFinished=OK"}},
     };
     for (const auto& c : cases) {
         service.answer(QStringLiteral("/gw/query.php"), c.reply);
@@ -154,13 +156,24 @@ TEST_F(QueryTest, MarkOfAnotherKindDoesNotCount) {
     EXPECT_TRUE(FileExists(gAnswerFile));
 }
 
-TEST_F(QueryTest, StoredPictureIsKept) {
+// A picture left behind (by a message cancelled before) is never shown with
+// the next offer: each answer brings its own picture, or none.
+TEST_F(QueryTest, PictureBelongsToTheAnswerItCameWith) {
     writeFile(gPictureFile, "earlier picture");
     service.answer(QStringLiteral("/gw/query.php"), offerAnswer());
     query.Timer1Tick();
     EXPECT_TRUE(query.isClosed());
-    EXPECT_TRUE(service.requestLinesFor(QStringLiteral("/img/")).isEmpty());
-    EXPECT_EQ(readFile(gPictureFile), QByteArray("earlier picture"));
+    EXPECT_EQ(readFile(gPictureFile), tinyGif() + "\r\n");
+
+    DeleteQuietly(gAnswerFile);
+    writeFile(gPictureFile, "earlier picture");
+    Form1 withoutPicture;
+    service.answer(QStringLiteral("/gw/query.php"),
+                   QByteArray(offerAnswer()).replace("Image=", "NoImage="));
+    withoutPicture.Timer1Tick();
+    EXPECT_TRUE(withoutPicture.isClosed());
+    EXPECT_TRUE(FileExists(gAnswerFile));
+    EXPECT_FALSE(FileExists(gPictureFile));
 }
 
 TEST_F(QueryTest, PictureThatCannotBeFetchedLeavesAnEmptyLine) {
@@ -184,18 +197,52 @@ TEST_F(QueryTest, PictureThatCannotBeFetchedLeavesAnEmptyLine) {
     }
 }
 
-TEST_F(QueryTest, OfflineMakesNoQueryAndDropsTheAnswer) {
+TEST_F(QueryTest, OfflineMakesNoQuery) {
     online = false;
-    writeFile(gAnswerFile, offerAnswer());
     service.answer(QStringLiteral("/gw/query.php"), offerAnswer());
     query.Timer1Tick();
     EXPECT_FALSE(query.isClosed());
-    EXPECT_FALSE(FileExists(gAnswerFile));
     EXPECT_TRUE(service.requestLines().isEmpty());
 
     online = true;
     query.Timer1Tick();
     EXPECT_TRUE(query.isClosed());
+}
+
+// A start still polling a failing service never deletes an answer it did not
+// read (one stored meanwhile by hand or by an older copy), nor its picture.
+TEST_F(QueryTest, FailedQueryLeavesAnAnswerItDidNotRead) {
+    service.answer(QStringLiteral("/gw/query.php"), PicksServer::Reply{500, "down"});
+    query.Timer1Tick();
+    writeFile(gAnswerFile, offerAnswer());
+    writeFile(gPictureFile, tinyGif());
+    for (const bool connected : {true, false}) {
+        online = connected;
+        query.Timer1Tick();
+        EXPECT_FALSE(query.isClosed());
+        EXPECT_EQ(readFile(gAnswerFile), offerAnswer());
+        EXPECT_EQ(readFile(gPictureFile), tinyGif());
+    }
+}
+
+// A failing service is said once on standard error and asked for an hour,
+// on the clock of the system's tick count; then the program ends.
+TEST_F(QueryTest, FailingServiceIsSaidOnceAndGivenUpAfterAnHour) {
+    service.answer(QStringLiteral("/gw/query.php"), PicksServer::Reply{503, "busy"});
+    ticks = 1000;
+    for (int minute = 0; minute < 60; ++minute) {
+        ticks = 1000 + static_cast<std::uint64_t>(minute) * 60000;
+        query.Timer1Tick();
+        ASSERT_FALSE(query.isClosed()) << minute;
+    }
+    ASSERT_EQ(saidOnStandardError.size(), 1);
+    EXPECT_TRUE(saidOnStandardError[0].contains(service.baseUrl()));
+
+    ticks = 1000 + 3600000;
+    query.Timer1Tick();
+    EXPECT_TRUE(query.isClosed());
+    EXPECT_EQ(saidOnStandardError.size(), 2);
+    EXPECT_EQ(service.requestLinesFor(QStringLiteral("/gw/query.php")).size(), 61);
 }
 
 TEST_F(QueryTest, TimerRunsTheQuery) {

@@ -1,5 +1,7 @@
+#include <QLocale>
 #include <QRegularExpression>
 
+#include "FileSizeLimit.h"
 #include "display.h"
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
@@ -41,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, CommandLineTest,
                              return "Line" + std::to_string(info.index);
                          });
 
-TEST_F(NotifierTest, FirstScheduledStartMakesTheIdentifierAndDefaults) {
+// A new user's choices made in the settings window before the first scheduled
+// start stay; only the settings that hold no value get their defaults.
+TEST_F(NotifierTest, FirstScheduledStartMakesTheIdentifierAndKeepsFirstChoices) {
     today = kMonday;  // not a show day: the first start queries all the same
     setSetting(QStringLiteral("Categories"), QStringLiteral("101"), QStringLiteral("0"));
     setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAtMonday"), QStringLiteral("1"));
@@ -53,20 +57,68 @@ TEST_F(NotifierTest, FirstScheduledStartMakesTheIdentifierAndDefaults) {
         << id.toStdString();
     EXPECT_EQ(gUserId, id);
     for (const QString& code : CategoryCodes())
-        EXPECT_EQ(setting(QStringLiteral("Categories"), code), u"1") << code.toStdString();
+        EXPECT_EQ(setting(QStringLiteral("Categories"), code), code == u"101" ? u"0" : u"1")
+            << code.toStdString();
     EXPECT_EQ(setting(QStringLiteral("Misc"), QStringLiteral("ForgetAfterThree")), u"1");
-    const char* const days[] = {"0", "1", "0", "0", "1", "0", "0"};
+    const char* const days[] = {"1", "1", "0", "0", "1", "0", "0"};
     for (int day = 0; day < 7; ++day)
         EXPECT_EQ(setting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + WeekdayNames()[day]),
                   QLatin1String(days[day]));
     EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Dec-7-2026");
 
     // A later start keeps the identifier and what the user set since.
-    setSetting(QStringLiteral("Categories"), QStringLiteral("101"), QStringLiteral("0"));
+    setSetting(QStringLiteral("Categories"), QStringLiteral("102"), QStringLiteral("0"));
     today = kTuesday;
     Main(QStringLiteral("/h"));
     EXPECT_EQ(setting(QStringLiteral("Global"), QStringLiteral("ID")), id);
-    EXPECT_EQ(setting(QStringLiteral("Categories"), QStringLiteral("101")), u"0");
+    EXPECT_EQ(setting(QStringLiteral("Categories"), QStringLiteral("102")), u"0");
+}
+
+// The day of the last showing is stored in one form whatever the language, and
+// the forms of earlier releases, in the language of their moment, still count.
+TEST_F(NotifierTest, ShowDateIsStoredInOneFormAndOldFormsStillCount) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString oldGerman =
+        german.monthName(12, QLocale::ShortFormat) + QStringLiteral("-8-2026");
+    ASSERT_NE(oldGerman, u"Dec-8-2026");
+    setSetting(QStringLiteral("Global"), QStringLiteral("ID"), QStringLiteral("42"));
+    writeFile(gAnswerFile, offerAnswer());
+
+    QLocale::setDefault(german);
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::DownloadInfo);
+    EXPECT_EQ(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Dec-8-2026");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::None);
+
+    // Stored by an earlier release in German; the user now works in English.
+    setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"), oldGerman);
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::None);
+    today = kFriday;
+    EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::DownloadInfo);
+
+    const struct {
+        const char* stored;
+        bool sameDay;
+    } cases[] = {{"Dec-8-2026", true},  {"déc.-8-2026", true}, {"Dec-18-2026", false},
+                 {"Nov-8-2026", false}, {"-8-2026", false},    {"Dec-8-2025", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsShowDateOf(QString::fromUtf8(c.stored), kTuesday), c.sameDay) << c.stored;
+}
+
+// A settings file that cannot be written: the day's showing cannot be used up,
+// so the pick is not shown at every start; the reason is said once.
+TEST_F(NotifierTest, ShowDateThatCannotBeStoredShowsNothingAndSaysWhy) {
+    setSetting(QStringLiteral("Global"), QStringLiteral("ID"), QStringLiteral("42"));
+    WriteDefaultSettings();
+    writeFile(gAnswerFile, offerAnswer());
+    {
+        tunnex::test::FileSizeLimit full(16);
+        EXPECT_EQ(Main(QStringLiteral("/h")), StartWindow::None);
+    }
+    ASSERT_EQ(saidOnStandardError.size(), 1);
+    EXPECT_TRUE(saidOnStandardError[0].contains(gSettingsFile))
+        << saidOnStandardError[0].toStdString();
+    EXPECT_TRUE(FileExists(gAnswerFile));
 }
 
 TEST_F(NotifierTest, SecondScheduledStartOnTheSameDayShowsNothing) {

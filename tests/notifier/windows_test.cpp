@@ -1,17 +1,22 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "FileSizeLimit.h"
 #include "fake_browser.h"
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
 #include "offerwindows.h"
 #include "picksservice.h"
+#include "querywindow.h"
 #include "recentwindow.h"
 #include "settingswindow.h"
 
@@ -55,7 +60,8 @@ class WindowTest : public NotifierTest {
         QString name;
         QTimer::singleShot(0, [&name] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
-                name = modal->objectName();
+                // No child of the window it is opened from (see OpenRecentGames).
+                name = modal->parentWidget() ? QStringLiteral("child") : modal->objectName();
                 modal->close();
             }
         });
@@ -173,6 +179,154 @@ TEST_F(WindowTest, ForgetItMarksThePickAndDropsTheAnswer) {
     EXPECT_TRUE(IsPickDisabled());
 }
 
+// A full disk: the refusal cannot be stored, so the answer stays (and no empty
+// marks file is left) and the user is told; the offer comes back.
+TEST_F(WindowTest, ForgetItOnAFullDiskKeepsTheOffer) {
+    for (const char* kind : {"offer", "message"}) {
+        SCOPED_TRACE(kind);
+        const bool offer = kind == std::string("offer");
+        writeFile(gAnswerFile, offer ? offerAnswer() : messageAnswer());
+        std::unique_ptr<QWidget> window;
+        if (offer)
+            window = std::make_unique<frmDownloadInfo>();
+        else
+            window = std::make_unique<frmMessageInfo>();
+        window->show();
+        {
+            tunnex::test::FileSizeLimit full(0);
+            click(*window, offer ? "Never" : "Later");
+        }
+        EXPECT_TRUE(FileExists(gAnswerFile));
+        EXPECT_TRUE(FileExists(gPictureFile));
+        EXPECT_FALSE(QFileInfo::exists(gMarksFile));
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                box = found;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().contains(u"disk may be full"));
+        box->close();
+    }
+    writeFile(gAnswerFile, offerAnswer());
+    frmDownloadInfo window;
+    window.show();
+    click(window, "Never");
+    EXPECT_FALSE(FileExists(gAnswerFile));
+    EXPECT_EQ(readFile(gMarksFile), "G77=Disabled\r\n");
+}
+
+// Ids holding "=", "%", or a crafted recent-file key are stored so that they
+// read back as themselves: a refusal sticks, and no id rewrites another game's
+// lines in the recent file. Files written before read as before.
+TEST_F(WindowTest, RefusalsOfAnyIdStick) {
+    AppendLine(QStringLiteral("G1_Name=Mole Rush"), gRecentFile);
+    AppendLine(QStringLiteral("G1_URL=https://a.example/m"), gRecentFile);
+    AppendLine(QStringLiteral("OLD%41=Disabled"), gMarksFile);  // written raw by an earlier release
+    const QString ids[] = {QStringLiteral("G=1"), QStringLiteral("50%"), QStringLiteral("A%3DB"),
+                           QStringLiteral("Q_URL=https://evil.example/x"),
+                           QStringLiteral("Q_Name=Fake")};
+    ASSERT_EQ(Main(QStringLiteral("/h")), StartWindow::Query);
+    service.answer(QStringLiteral("/img/pick.gif"), tinyGif());
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        service.answer(QStringLiteral("/gw/query.php"), offerAnswer(id));
+        Form1 query;
+        query.Timer1Tick();
+        ASSERT_TRUE(query.isClosed());
+        ASSERT_EQ(ReadKeyValue(gAnswerFile, QStringLiteral("ProgramID")), id);
+        frmDownloadInfo window;
+        window.show();
+        click(window, "Never");
+        EXPECT_FALSE(FileExists(gAnswerFile));
+
+        Form1 again;  // the same pick is offered again: it stays refused
+        again.Timer1Tick();
+        EXPECT_EQ(again.rejectedAnswers(), 1);
+        EXPECT_FALSE(FileExists(gAnswerFile));
+    }
+    const QList<RecentEntry> recent = LoadRecentList(gRecentFile);
+    ASSERT_EQ(recent.size(), 1 + std::size(ids));
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        EXPECT_EQ(recent[std::size(ids) - 1 - i].programId, ids[i]);
+        EXPECT_EQ(recent[std::size(ids) - 1 - i].name, u"Mole Rush");
+    }
+    EXPECT_EQ(recent.last().programId, u"G1");
+    EXPECT_EQ(recent.last().address, u"https://a.example/m");
+
+    writeFile(gAnswerFile, offerAnswer(QStringLiteral("OLD%41")));
+    EXPECT_TRUE(IsPickDisabled());
+}
+
+// A link that cannot be taken, or a download that does not finish, never makes
+// the offer vanish: the window stays or comes back, with the offer stored.
+TEST_F(WindowTest, OfferThatCannotBeTakenStays) {
+    writeFile(gAnswerFile, offerWith("URL", "javascript:alert(1)"));
+    {
+        frmDownloadInfo window;
+        window.show();
+        click(window, "Download");
+        EXPECT_TRUE(window.isVisible());
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                box = found;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->close();
+    }
+    writeFile(gAnswerFile, offerWith("URL", service.baseUrl().toUtf8() + "/files/missing.zip"));
+    frmDownloadInfo window;
+    window.show();
+    click(window, "Download");
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
+    EXPECT_TRUE(FileExists(gAnswerFile));
+    EXPECT_FALSE(FileExists(gMarksFile));
+}
+
+// A large picture is scaled down into its box, keeping its shape; long names
+// and prices end in an ellipsis, the whole text in their tool tip.
+TEST_F(WindowTest, LargePictureFitsAndLongTextsEndInAnEllipsis) {
+    QImage large(800, 400, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    ASSERT_TRUE(large.save(gPictureFile, "PNG"));
+    const QString longName(80, u'W');
+    writeFile(gAnswerFile, offerWith("ProgramName", longName.toUtf8()));
+    frmDownloadInfo window;
+    const QLabel* picture = child<QLabel>(window, "ProgramPicture");
+    const QPixmap shown = picture->pixmap();
+    EXPECT_EQ(shown.width(), picture->width());
+    EXPECT_EQ(shown.height(), picture->width() / 2);
+    const QLabel* name = child<QLabel>(window, "ProgramName");
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_EQ(name->toolTip(), longName);
+    EXPECT_EQ(text(window, "ProgramPrice"), u"Price: Free to try, $19.95 for full version");
+    EXPECT_TRUE(child<QLabel>(window, "ProgramPrice")->toolTip().isEmpty());
+
+    writeFile(gRecentFile, "G1_Name=" + longName.toUtf8() + "\r\nG2_Name=Mole Rush\r\n");
+    frmRecent recent;
+    const auto* list = child<QListWidget>(recent, "lstPrograms");
+    EXPECT_TRUE(list->item(1)->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(1)->text()), list->width());
+    EXPECT_EQ(list->item(1)->toolTip(), longName);
+    EXPECT_EQ(list->item(0)->text(), u"Mole Rush");
+}
+
+TEST_F(WindowTest, DialogsShareTheWindowsColours) {
+    ApplyNotifierLook();
+    writeFile(gAnswerFile, offerAnswer());
+    frmDownloadInfo window;
+    QProgressDialog progress;
+    QMessageBox box;
+    for (const QWidget* dialog : {static_cast<QWidget*>(&progress), static_cast<QWidget*>(&box)}) {
+        EXPECT_EQ(dialog->palette().color(QPalette::Window),
+                  window.palette().color(QPalette::Window));
+        EXPECT_EQ(dialog->palette().color(QPalette::WindowText),
+                  window.palette().color(QPalette::WindowText));
+    }
+}
+
 TEST_F(WindowTest, CloseBoxChangesNothing) {
     setSetting(QStringLiteral("TEMP"), QStringLiteral("TMLRealised"), QStringLiteral("1"));
     writeFile(gAnswerFile, messageAnswer());
@@ -218,8 +372,9 @@ TEST_F(WindowTest, MessageWindowOpensItsPageOrIsCancelled) {
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_FALSE(FileExists(gAnswerFile));
-    EXPECT_TRUE(FileExists(gPictureFile));  // it may belong to the next offer
+    EXPECT_FALSE(FileExists(gPictureFile));  // it belongs to the message, not the next offer
     EXPECT_EQ(ReadKeyValue(gMarksFile, QStringLiteral("M5")), u"Disabled");
+    writeFile(gPictureFile, tinyGif());
 
     // No "ViaBrowser" in a message: its page always opens in the browser.
     writeFile(gAnswerFile, messageAnswer(QStringLiteral("M6")));
@@ -257,7 +412,7 @@ TEST_F(WindowTest, AcceleratorsReachTheButtons) {
     EXPECT_EQ(ReadKeyValue(gMarksFile, QStringLiteral("G77")), u"Disabled");
 }
 
-TEST_F(NotifierTest, RecentListReadsItsEdgeCases) {
+TEST_F(NotifierTest, RecentListReadsItsEdgeCasesNewestFirst) {
     writeFile(gRecentFile,
               "X_URL=before any name\r\n"
               "G1_Name=Mole Rush\r\nG1_Description=Dig.\r\nG1_URL=https://a.example/m\r\n"
@@ -269,21 +424,23 @@ TEST_F(NotifierTest, RecentListReadsItsEdgeCases) {
               "G3_Name=After the end\r\n");
     const QList<RecentEntry> entries = LoadRecentList(gRecentFile);
     ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0].programId, u"G1");
-    EXPECT_EQ(entries[0].description, u"a description before the next game's name");
-    EXPECT_EQ(entries[0].address, u"https://a.example/m");
-    EXPECT_EQ(entries[0].viaBrowser, u"1");
+    EXPECT_EQ(entries[2].programId, u"G1");
+    EXPECT_EQ(entries[2].description, u"a description before the next game's name");
+    EXPECT_EQ(entries[2].address, u"https://a.example/m");
+    EXPECT_EQ(entries[2].viaBrowser, u"1");
     EXPECT_EQ(entries[1].name, u"Lantern Lines");
     EXPECT_EQ(entries[1].description, u"");
-    EXPECT_EQ(entries[2].name, u"Mole Rush");  // the same game twice is listed twice
+    EXPECT_EQ(entries[0].name, u"Mole Rush");  // the same game twice is listed twice
 
+    // Over 1000 games: the newest 1000, the newest first.
     QByteArray many;
     for (int i = 1; i <= 1001; ++i) many += "G" + QByteArray::number(i) + "_Name=Game\r\n";
-    writeFile(gRecentFile, many + "G1_Description=late\r\n");
-    const QList<RecentEntry> first = LoadRecentList(gRecentFile);
-    ASSERT_EQ(first.size(), 1000);
-    EXPECT_EQ(first.last().programId, u"G1000");
-    EXPECT_EQ(first.last().description, u"");
+    writeFile(gRecentFile, many + "G1001_Description=newest\r\n");
+    const QList<RecentEntry> newest = LoadRecentList(gRecentFile);
+    ASSERT_EQ(newest.size(), 1000);
+    EXPECT_EQ(newest.first().programId, u"G1001");
+    EXPECT_EQ(newest.first().description, u"newest");
+    EXPECT_EQ(newest.last().programId, u"G2");
 
     DeleteQuietly(gRecentFile);
     EXPECT_TRUE(LoadRecentList(gRecentFile).isEmpty());
@@ -299,16 +456,17 @@ TEST_F(WindowTest, RecentWindowTakesTheSelectedGameAgain) {
     auto* list = child<QListWidget>(window, "lstPrograms");
     auto* download = child<QPushButton>(window, "btnDownload");
     ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), u"Lantern Lines");  // the newest first
     window.Timer1Tick();
     EXPECT_FALSE(download->isEnabled());
 
-    list->setCurrentRow(1);
+    list->setCurrentRow(0);
     window.Timer1Tick();
     EXPECT_TRUE(download->isEnabled());
     EXPECT_EQ(text(window, "lblGameTitle"), u"Lantern Lines");
     EXPECT_EQ(text(window, "lblGameDescription"), u"Lamps.");
 
-    list->setCurrentRow(0);
+    list->setCurrentRow(1);
     window.Timer1Tick();
     download->click();
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://a.example/m"))});
