@@ -98,6 +98,15 @@ class RealWorld final : public OutsideWorld {
     }
     bool ReadJoystick(JoystickState& state) override { return ReadFirstJoystick(state); }
     bool JoystickAttached() override { return OpenFirstJoystick(); }
+    // Like a key, a click that went down and up between two reads is seen down
+    // by the next read.
+    MouseState Mouse() override {
+        const MouseState state = mouse_;
+        if (leftUpAfterRead_) mouse_.left = false;
+        if (rightUpAfterRead_) mouse_.right = false;
+        leftUpAfterRead_ = rightUpAfterRead_ = false;
+        return state;
+    }
     MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
                                 MessageBoxButtons buttons) override {
         return ShowSdlMessageBox(text, title, buttons);
@@ -144,7 +153,12 @@ class RealWorld final : public OutsideWorld {
                 break;
             // The renderer has already mapped the position through the scaling
             // and the letterbox into game pixels; clicks on the black bars miss.
+            case SDL_MOUSEMOTION:
+                NoteMouse(e.motion.x, e.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                NoteMouse(e.button.x, e.button.y);
+                NoteButton(e.button.button, true);
                 if (!InsideGamePicture(e.button.x, e.button.y)) break;
                 out.push_back({WindowEvent::Kind::MouseDown, float(e.button.x), float(e.button.y)});
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.clicks % 2 == 0) {
@@ -152,6 +166,7 @@ class RealWorld final : public OutsideWorld {
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
+                NoteButton(e.button.button, false);
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.clicks % 2 == 1 &&
                     InsideGamePicture(e.button.x, e.button.y)) {
                     out.push_back({WindowEvent::Kind::Click});
@@ -175,6 +190,8 @@ class RealWorld final : public OutsideWorld {
         switch (w.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 ReleaseKeys();
+                mouse_.left = mouse_.right = false;
+                leftUpAfterRead_ = rightUpAfterRead_ = false;
                 out.push_back({WindowEvent::Kind::FocusLost});
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -188,6 +205,24 @@ class RealWorld final : public OutsideWorld {
                 break;
             default:
                 break;
+        }
+    }
+
+    void NoteMouse(int x, int y) {
+        mouse_.x = x;
+        mouse_.y = y;
+        mouse_.inside = InsideGamePicture(x, y);
+    }
+    void NoteButton(uint8_t button, bool down) {
+        if (button == SDL_BUTTON_LEFT) NoteButton(mouse_.left, leftUpAfterRead_, down);
+        if (button == SDL_BUTTON_RIGHT) NoteButton(mouse_.right, rightUpAfterRead_, down);
+    }
+    static void NoteButton(bool& held, bool& upAfterRead, bool down) {
+        if (down) {
+            held = true;
+            upAfterRead = false;
+        } else if (held) {
+            upAfterRead = true;
         }
     }
 
@@ -234,6 +269,9 @@ class RealWorld final : public OutsideWorld {
     }
 
     KeyTable keys_{};
+    MouseState mouse_;
+    bool leftUpAfterRead_ = false;
+    bool rightUpAfterRead_ = false;
     std::array<bool, std::tuple_size_v<KeyTable>> unread_{};            // down, not yet read
     std::array<bool, std::tuple_size_v<KeyTable>> releaseAfterRead_{};  // let go before a read
     int yieldsWithoutWait_ = 0;
@@ -351,6 +389,10 @@ MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& titl
                                 MessageBoxButtons buttons) {
     sdl::PresentIfDirty();
     return sdl::World().MessageBox(text, title, buttons);
+}
+
+MouseState ReadMouse() {
+    return sdl::World().Mouse();
 }
 
 bool OpenUrlInBrowser(const std::string& url) {
