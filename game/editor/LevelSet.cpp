@@ -126,7 +126,7 @@ std::string SetName(const std::string& path) {
                            (c >= '0' && c <= '9') || c == '-' || c == '_';
         name += plain ? c : '_';
     }
-    return name.empty() || name == "." || name == ".." ? "set" : name;
+    return name.empty() ? "set" : name;
 }
 
 std::string SetPasswordSeed(const std::string& name) {
