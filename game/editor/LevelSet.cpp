@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <sstream>
 
 #include "LevelFile.h"
@@ -34,48 +33,51 @@ void WarnAbout(const std::string& round, const std::vector<std::string>& grid,
     }
 }
 
-bool BuildFromFolder(const fs::path& folder, const std::string& levelFile,
-                     std::vector<std::string>& problems, std::vector<std::string>& warnings,
-                     int& rounds) {
+// Appends one round to a level file's plain lines as round `number`, with its
+// checksum line.
+void AppendRound(int number, const std::vector<std::string>& header,
+                 const std::vector<std::string>& grid, std::vector<std::string>& plain) {
+    std::vector<std::string> lines{std::string(levelfile::kHeadKey) + std::to_string(number)};
+    lines.insert(lines.end(), header.begin(), header.end());
+    lines.emplace_back(levelfile::kMapKey);
+    lines.insert(lines.end(), grid.begin(), grid.end());
+    lines.emplace_back(levelfile::kEndMapKey);
+    int32_t total = 0;
+    for (const std::string& line : lines) levelfile::AddToChecksum(total, line);
+    plain.insert(plain.end(), lines.begin(), lines.end());
+    plain.push_back(levelfile::ChecksumLine(total));
+}
+
+// The rounds of a folder of round files, in the order of their names.
+bool ReadFolder(const fs::path& folder, std::vector<std::string>& plain,
+                std::vector<std::string>& problems, std::vector<std::string>& warnings) {
     const std::vector<fs::path> sources = leveltools::ListSources({folder.string()});
     if (sources.empty()) {
         problems.push_back(folder.string() + ": no round files (*.txt) in it");
         return false;
     }
-    std::vector<std::string> plain;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    int number = 0;
+    for (const fs::path& source : sources) {
         std::vector<std::string> lines;
         std::string error;
-        if (!leveltools::ReadRoundSource(sources[i], lines, error)) {
+        if (!leveltools::ReadRoundSource(source, lines, error)) {
             problems.push_back(error);
             continue;
         }
-        // The set plays its files in name order, whatever numbers they carry.
-        lines.front() = std::string(levelfile::kHeadKey) + std::to_string(i + 1);
         const auto map = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
             return line.starts_with(levelfile::kMapKey);
         });
-        if (map != lines.end()) {
-            WarnAbout(sources[i].filename().string(),
-                      std::vector<std::string>(map + 1, lines.end() - 1), warnings);
-        }
-        int32_t total = 0;
-        for (const std::string& line : lines) levelfile::AddToChecksum(total, line);
-        plain.insert(plain.end(), lines.begin(), lines.end());
-        plain.push_back(levelfile::ChecksumLine(total));
+        const std::vector<std::string> header(lines.begin() + 1, map);
+        const std::vector<std::string> grid(map + 1, lines.end() - 1);
+        WarnAbout(source.filename().string(), grid, warnings);
+        AppendRound(++number, header, grid, plain);
     }
-    if (!problems.empty()) return false;
-    rounds = static_cast<int>(sources.size());
-    std::string error;
-    if (!levelfile::WriteFileAtomically(levelFile, levelfile::EncodeLevelText(plain), error)) {
-        problems.push_back(error);
-        return false;
-    }
-    return true;
+    return problems.empty();
 }
 
-bool ReadBuiltFile(const fs::path& file, std::vector<std::string>& problems,
-                   std::vector<std::string>& warnings, int& rounds) {
+// The rounds of a built level file, in file order; a damaged round refuses it.
+bool ReadLevelFile(const fs::path& file, std::vector<std::string>& plain,
+                   std::vector<std::string>& problems, std::vector<std::string>& warnings) {
     std::error_code sizeError;
     if (fs::file_size(file, sizeError) > kMaxLevelFileBytes && !sizeError) {
         problems.push_back(file.string() + ": too large for a level file");
@@ -88,29 +90,22 @@ bool ReadBuiltFile(const fs::path& file, std::vector<std::string>& problems,
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    std::map<int, int> seen;
+    int number = 0;
     for (const leveltools::RoundText& round :
          leveltools::SplitRounds(levelfile::DecodeLevelText(bytes.str()))) {
         const std::string name = "round " + std::to_string(round.number);
-        if (++seen[round.number] > 1) problems.push_back(name + ": appears more than once");
+        int32_t written = 0;
         if (!round.complete) {
             problems.push_back(name + ": the file ends before its Map or EndMap line");
-            continue;
-        }
-        int32_t written = 0;
-        if (round.checksumLine &&
-            (!levelfile::ReadChecksum(*round.checksumLine, written) || written != round.total)) {
+        } else if (!round.checksumLine || !levelfile::ReadChecksum(*round.checksumLine, written) ||
+                   written != round.total) {
             problems.push_back(name + ": its checksum does not hold (the file is damaged)");
+        } else {
+            WarnAbout(name, round.grid, warnings);
+            AppendRound(++number, round.headerLines, round.grid, plain);
         }
-        WarnAbout(name, round.grid, warnings);
     }
-    rounds = 0;
-    while (seen.count(rounds + 1) != 0) ++rounds;
-    if (rounds == 0) problems.push_back(file.string() + ": holds no round 1");
-    if (rounds != static_cast<int>(seen.size()) && rounds > 0) {
-        problems.push_back(file.string() +
-                           ": its rounds are not numbered 1, 2, 3 ... without a gap");
-    }
+    if (number == 0 && problems.empty()) problems.push_back(file.string() + ": holds no round");
     return problems.empty();
 }
 
@@ -155,13 +150,22 @@ bool PrepareLevelSet(const std::string& path, RoundSet& set, std::vector<std::st
         return false;
     }
     const std::string name = SetName(path);
-    const std::string levelFile = WritablePath(SetFolder(name) + "rounds.lvm");
-    int rounds = 0;
+    // The set is played from a level file of its own, its rounds numbered from
+    // 1 in order: the player's files are only read.
+    std::vector<std::string> plain;
     const bool ready = fs::is_directory(source, error)
-                           ? BuildFromFolder(source, levelFile, problems, warnings, rounds)
-                           : ReadBuiltFile(source, problems, warnings, rounds);
+                           ? ReadFolder(source, plain, problems, warnings)
+                           : ReadLevelFile(source, plain, problems, warnings);
     if (!ready) return false;
-    set.levelFile = fs::is_directory(source, error) ? levelFile : fs::absolute(source).string();
+    const std::string levelFile = WritablePath(SetFolder(name) + "rounds.lvm");
+    std::string writeError;
+    if (!levelfile::WriteFileAtomically(levelFile, levelfile::EncodeLevelText(plain), writeError)) {
+        problems.push_back(writeError);
+        return false;
+    }
+    int rounds = 0;
+    for (const std::string& line : plain) rounds += line.starts_with(levelfile::kHeadKey) ? 1 : 0;
+    set.levelFile = levelFile;
     set.hiscoreFile = WritablePath(SetFolder(name) + "hiscore.dat");
     set.passwordSeed = SetPasswordSeed(name);
     set.rounds = static_cast<int16_t>(std::min(rounds, int{std::numeric_limits<int16_t>::max()}));

@@ -17,10 +17,10 @@ std::string SetName(const std::string& path);
 std::string SetPasswordSeed(const std::string& name);
 
 // Readies the set at `path`: a folder of round files (*.txt, played in name
-// order and numbered from 1) is built into a level file in the set's own
-// folder; a built level file is read where it is. False when the set cannot be
-// played, with the reasons in `problems`; `warnings` lists what the check found
-// in rounds that can be played all the same.
+// order) or a built level file (played in file order). Its rounds are written,
+// numbered from 1, into a level file in the set's own folder. False when the
+// set cannot be played, with the reasons in `problems`; `warnings` lists what
+// the check found in rounds that can be played all the same.
 bool PrepareLevelSet(const std::string& path, RoundSet& set, std::vector<std::string>& problems,
                      std::vector<std::string>& warnings);
 

@@ -104,7 +104,7 @@ TEST_F(LevelSets, BadSetsAreRefusedWithTheirReasons) {
     EXPECT_FALSE(fs::exists(home.path() / "sets/broken/rounds.lvm"));
 }
 
-TEST_F(LevelSets, ABuiltLevelFileIsPlayedWhereItIsAndChecked) {
+TEST_F(LevelSets, ABuiltLevelFileIsCheckedAndPlayedInFileOrder) {
     std::vector<std::string> lines =
         testing::RoundLines(1, {"texture=earth.bmp"}, testing::FilledGrid(16, 11, 'x'));
     const auto second =
@@ -117,8 +117,12 @@ TEST_F(LevelSets, ABuiltLevelFileIsPlayedWhereItIsAndChecked) {
     std::vector<std::string> problems, warnings;
     ASSERT_TRUE(PrepareLevelSet(file.string(), set, problems, warnings));
     EXPECT_EQ(set.rounds, 2);
-    EXPECT_EQ(set.levelFile, fs::absolute(file).string());
+    EXPECT_EQ(set.levelFile, (home.path() / "sets/pack/rounds.lvm").string());
     EXPECT_FALSE(warnings.empty());  // neither round has a start: said, but playable
+
+    const auto played = levelfile::DecodeLevelText(testfiles::ReadAll(set.levelFile));
+    EXPECT_EQ(std::count(played.begin(), played.end(), "Round2"), 1);
+    EXPECT_EQ(testfiles::ReadAll(file), levelfile::EncodeLevelText(lines));  // only read
 
     // A round whose checksum does not hold is damaged: refused.
     lines[1] = "texture=ice.bmp";

@@ -289,7 +289,7 @@ bool ParseRoundSource(std::string_view bytes, std::vector<std::string>& lines, s
         const std::size_t end = bytes.find('\n');
         std::string line(bytes.substr(0, end));
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
