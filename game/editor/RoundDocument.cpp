@@ -59,11 +59,20 @@ bool RoundDocument::Load(std::string_view text, std::string& error,
     notes.clear();
     for (std::size_t y = 0; y < loaded.grid.size(); ++y) {
         std::string& line = loaded.grid[y];
-        if (static_cast<int>(line.size()) == width) continue;
-        notes.push_back("grid line " + std::to_string(y) + " was " + std::to_string(line.size()) +
-                        " long; it is made " + std::to_string(width) + " long");
-        // The game reads a missing square as open ground.
-        line.resize(static_cast<std::size_t>(width), '0');
+        if (static_cast<int>(line.size()) != width) {
+            notes.push_back("grid line " + std::to_string(y) + " was " +
+                            std::to_string(line.size()) + " long; it is made " +
+                            std::to_string(width) + " long");
+            // The game reads a missing square as open ground.
+            line.resize(static_cast<std::size_t>(width), '0');
+        }
+        // A control character is no letter and would not survive as plain text.
+        const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+        if (std::any_of(line.begin(), line.end(), control)) {
+            notes.push_back("grid line " + std::to_string(y) +
+                            " held control characters; they are made open ground");
+            std::replace_if(line.begin(), line.end(), control, '0');
+        }
     }
     mRound = round;
     mNow = std::move(loaded);

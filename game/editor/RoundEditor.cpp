@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -295,9 +296,15 @@ void RoundEditor::HandleMouse(const MouseState& mouse) {
             mDragY = y;
         }
     } else if (overView && (mouse.left || mouse.right)) {
-        if (!mPainting) mDocument.BeginStroke();
+        if (!mPainting) {
+            mDocument.BeginStroke();
+            mLastX = x;
+            mLastY = y;
+        }
         mPainting = true;
-        mDocument.Paint(x, y, mouse.left ? mSelected : kClay);
+        PaintLine(mLastX, mLastY, x, y, mouse.left ? mSelected : kClay);
+        mLastX = x;
+        mLastY = y;
     }
     if (mDragging && !mouse.left && !mouse.right) {
         mDragging = false;
@@ -310,6 +317,16 @@ void RoundEditor::HandleMouse(const MouseState& mouse) {
         mPainting = false;
         mDocument.EndStroke();
         Recheck();
+    }
+}
+
+// Every square between two polls is painted, however fast the mouse moved.
+void RoundEditor::PaintLine(int x0, int y0, int x1, int y1, char letter) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= steps; ++i) {
+        const int x = steps == 0 ? x0 : x0 + (x1 - x0) * i / steps;
+        const int y = steps == 0 ? y0 : y0 + (y1 - y0) * i / steps;
+        mDocument.Paint(x, y, letter);
     }
 }
 

@@ -54,6 +54,7 @@ class RoundEditor {
     bool Pressed(const KeyTable& keys, uint8_t key) const;
     bool HandleKeys(const KeyTable& keys);
     void HandleMouse(const MouseState& mouse);
+    void PaintLine(int x0, int y0, int x1, int y1, char letter);
     void ScrollBy(int dx, int dy);
     void ScrollWhileHeld(const KeyTable& keys, const MouseState& mouse);
     void Resize(int dw, int dh);
@@ -88,6 +89,7 @@ class RoundEditor {
     bool mPainting = false;
     bool mDragging = false;  // a fill rectangle is being drawn
     int mDragX = 0, mDragY = 0;
+    int mLastX = 0, mLastY = 0;  // the square painted at the last poll
     int mScrollX = 0, mScrollY = 0;
     uint32_t mNextScroll = 0;
     char mSelected = 'C';

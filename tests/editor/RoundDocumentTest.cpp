@@ -160,6 +160,15 @@ TEST(RoundDocument, LoadMendsRaggedLinesAndTakesCrLf) {
     EXPECT_EQ(doc.Grid(), (std::vector<std::string>{"xxxx", "xx00", "xxxx"}));
     EXPECT_EQ(notes.size(), 2u);
     EXPECT_TRUE(doc.Modified());
+
+    // A line cut to the width could end in a CR, which a saved file would lose.
+    text = "Round1\nMap\nxxxx\nxx\rxx\nx\txx\nEndMap\n";
+    ASSERT_TRUE(doc.Load(text, error, notes)) << error;
+    EXPECT_EQ(doc.Grid(), (std::vector<std::string>{"xxxx", "xx0x", "x0xx"}));
+    RoundDocument again;
+    ASSERT_TRUE(again.Load(doc.Text(), error, notes));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(again.Text(), doc.Text());
 }
 
 TEST(RoundDocument, LoadRefusesWhatIsNoRoundAndKeepsTheOldOne) {

@@ -79,10 +79,10 @@ TEST_F(Editor, TheLeftButtonDrawsTheChosenLetterAndTheRightOneClay) {
     Over(2, 3);
     mouse.left = true;
     Poll(mouse);
-    for (int x = 3; x <= 6; ++x) {
-        Over(x, 3);
-        Poll(mouse);
-    }
+    Over(3, 3);
+    Poll(mouse);
+    Over(6, 3);  // a fast move: the squares between are painted too
+    Poll(mouse);
     mouse.left = false;
     Poll(mouse);
     EXPECT_EQ(ed.Document().Grid()[3], "xx00000xxxxxxxxx");
