@@ -102,9 +102,8 @@ class RealWorld final : public OutsideWorld {
     // by the next read.
     MouseState Mouse() override {
         const MouseState state = mouse_;
-        if (leftUpAfterRead_) mouse_.left = false;
-        if (rightUpAfterRead_) mouse_.right = false;
-        leftUpAfterRead_ = rightUpAfterRead_ = false;
+        left_.Read(mouse_.left);
+        right_.Read(mouse_.right);
         return state;
     }
     MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
@@ -191,7 +190,7 @@ class RealWorld final : public OutsideWorld {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 ReleaseKeys();
                 mouse_.left = mouse_.right = false;
-                leftUpAfterRead_ = rightUpAfterRead_ = false;
+                left_ = right_ = ButtonLatch{};
                 out.push_back({WindowEvent::Kind::FocusLost});
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -214,16 +213,8 @@ class RealWorld final : public OutsideWorld {
         mouse_.inside = InsideGamePicture(x, y);
     }
     void NoteButton(uint8_t button, bool down) {
-        if (button == SDL_BUTTON_LEFT) NoteButton(mouse_.left, leftUpAfterRead_, down);
-        if (button == SDL_BUTTON_RIGHT) NoteButton(mouse_.right, rightUpAfterRead_, down);
-    }
-    static void NoteButton(bool& held, bool& upAfterRead, bool down) {
-        if (down) {
-            held = true;
-            upAfterRead = false;
-        } else if (held) {
-            upAfterRead = true;
-        }
+        if (button == SDL_BUTTON_LEFT) left_.Note(mouse_.left, down);
+        if (button == SDL_BUTTON_RIGHT) right_.Note(mouse_.right, down);
     }
 
     void HandleKeyDown(const SDL_KeyboardEvent& k) {
@@ -269,9 +260,28 @@ class RealWorld final : public OutsideWorld {
     }
 
     KeyTable keys_{};
+    // A button's press not yet read, and its release to apply after that read.
+    struct ButtonLatch {
+        bool unread = false;
+        bool releaseAfterRead = false;
+        void Note(bool& held, bool down) {
+            if (down) {
+                held = unread = true;
+                releaseAfterRead = false;
+            } else if (unread) {
+                releaseAfterRead = true;
+            } else {
+                held = false;
+            }
+        }
+        void Read(bool& held) {
+            if (releaseAfterRead) held = false;
+            unread = releaseAfterRead = false;
+        }
+    };
     MouseState mouse_;
-    bool leftUpAfterRead_ = false;
-    bool rightUpAfterRead_ = false;
+    ButtonLatch left_;
+    ButtonLatch right_;
     std::array<bool, std::tuple_size_v<KeyTable>> unread_{};            // down, not yet read
     std::array<bool, std::tuple_size_v<KeyTable>> releaseAfterRead_{};  // let go before a read
     int yieldsWithoutWait_ = 0;
