@@ -160,9 +160,11 @@ bool RoundEditor::Open(std::string& error) {
     text.resize(static_cast<std::size_t>(in.gcount()));
     std::vector<std::string> notes;
     if (!mDocument.Load(text, error, notes)) return false;
-    Say(notes.empty() ? Spelt(mDocument.Header("name")) + "  press h for help"
-                      : "grid lines of another length were mended");
+    // What was mended is listed with the problems until the round is saved.
+    if (!notes.empty()) mMended.push_back("some squares were mended on opening");
+    Say(Spelt(mDocument.Header("name")) + "  press h for help");
     Recheck();
+    mCheckShown = !mMended.empty() || !mProblems.empty();
     return true;
 }
 
@@ -406,6 +408,7 @@ bool RoundEditor::Save() {
         return false;
     }
     mDocument.MarkSaved();
+    mMended.clear();
     Say("round saved");
     return true;
 }
@@ -581,6 +584,7 @@ void RoundEditor::DrawCheckList() {
     if (mMessage == "help") {
         lines.assign(std::begin(kHelpLines), std::end(kHelpLines));
     } else if (mCheckShown) {
+        lines = mMended;
         for (const leveltools::GridProblem& problem : mProblems) lines.push_back(problem.brief);
         if (lines.empty()) lines.push_back("no problems  ready to play");
     } else {

@@ -75,6 +75,7 @@ class RoundEditor {
     std::string mFile;
     RoundDocument mDocument;
     std::vector<leveltools::GridProblem> mProblems;
+    std::vector<std::string> mMended;  // what opening the file had to mend
     std::vector<std::string> mTextures;
     std::vector<std::string> mTunes;
     SurfaceRef mTexture;

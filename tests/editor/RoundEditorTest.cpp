@@ -222,6 +222,19 @@ TEST_F(Editor, ABadFileIsRefusedWithItsReason) {
     EXPECT_NE(error.find("EndMap"), std::string::npos);
 }
 
+TEST_F(Editor, ADamagedFileOpensWithItsProblemsListed) {
+    testfiles::WriteAll(file, "Round1\nMap\nxxxxxxxxxxxxxxxx\nxPxxQ\nEndMap\n");
+    RoundEditor ed(file);
+    std::string error;
+    ASSERT_TRUE(ed.Open(error)) << error;
+    EXPECT_TRUE(ed.CheckShown());
+    std::vector<std::string> briefs;
+    for (const auto& p : ed.Problems()) briefs.push_back(p.brief);
+    EXPECT_EQ(briefs, (std::vector<std::string>{"size out of bounds"}));
+    EXPECT_EQ(ed.Document().Grid()[1], "xPxxQ00000000000");
+    EXPECT_TRUE(ed.Document().Modified());
+}
+
 TEST_F(Editor, ATryThatWinsReturnsToTheEditorWhereItWas) {
     RoundEditor& ed = Open();
     ed.Document().Resize(24, 14);
