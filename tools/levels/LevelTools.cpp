@@ -281,8 +281,8 @@ std::vector<RoundText> SplitRounds(const std::vector<std::string>& plainLines) {
 bool ParseRoundSource(std::string_view bytes, std::vector<std::string>& lines, std::string& error) {
     lines.clear();
     if (bytes.size() > kMaxRoundSourceBytes) {
-        error = "the file is " + std::to_string(bytes.size()) + " bytes, more than a round's " +
-                std::to_string(kMaxRoundSourceBytes);
+        error = "the file is larger than a round can be (" +
+                std::to_string(kMaxRoundSourceBytes / 1024) + " KiB)";
         return false;
     }
     while (!bytes.empty()) {
