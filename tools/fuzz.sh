@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-"level_line level_file level_plain hiscore options error_files recording key_value service_answer recent_file"}
+targets=${*:-"level_line level_file level_plain round_file hiscore options error_files recording key_value service_answer recent_file"}
 build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTUNNEX_FUZZ=ON \

@@ -77,6 +77,14 @@ def dialog_with_box(name, seed):
     return img
 
 
+def question(name, seed):
+    t = texts()[name]
+    img = dialog_base(seed, t["heading"])
+    body, _ = text_block(150, 62, lines(t["text"]), size=12, anchor="middle", leading=17)
+    ui.svg_over(img, body)
+    return img
+
+
 def msg_victory():
     t = texts()["msg_victory"]
     img = dialog_base(91, t["heading"])
@@ -300,6 +308,9 @@ SCREENS = {
     "msg_hisc.bmp": lambda: dialog_with_box("msg_hisc", 83),
     "msg_pasenter.bmp": lambda: dialog_with_box("msg_pasenter", 84),
     "msg_bk.bmp": msg_bk,
+    "msg_edname.bmp": lambda: dialog_with_box("msg_edname", 85),
+    "msg_edsave.bmp": lambda: question("msg_edsave", 86),
+    "msg_edleave.bmp": lambda: question("msg_edleave", 87),
     "help1.bmp": help1,
     "help2.bmp": help2,
     "help3.bmp": help3,

@@ -98,6 +98,14 @@ class RealWorld final : public OutsideWorld {
     }
     bool ReadJoystick(JoystickState& state) override { return ReadFirstJoystick(state); }
     bool JoystickAttached() override { return OpenFirstJoystick(); }
+    // Like a key, a click that went down and up between two reads is seen down
+    // by the next read.
+    MouseState Mouse() override {
+        const MouseState state = mouse_;
+        left_.Read(mouse_.left);
+        right_.Read(mouse_.right);
+        return state;
+    }
     MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
                                 MessageBoxButtons buttons) override {
         return ShowSdlMessageBox(text, title, buttons);
@@ -144,7 +152,12 @@ class RealWorld final : public OutsideWorld {
                 break;
             // The renderer has already mapped the position through the scaling
             // and the letterbox into game pixels; clicks on the black bars miss.
+            case SDL_MOUSEMOTION:
+                NoteMouse(e.motion.x, e.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                NoteMouse(e.button.x, e.button.y);
+                NoteButton(e.button.button, true);
                 if (!InsideGamePicture(e.button.x, e.button.y)) break;
                 out.push_back({WindowEvent::Kind::MouseDown, float(e.button.x), float(e.button.y)});
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.clicks % 2 == 0) {
@@ -152,6 +165,7 @@ class RealWorld final : public OutsideWorld {
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
+                NoteButton(e.button.button, false);
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.clicks % 2 == 1 &&
                     InsideGamePicture(e.button.x, e.button.y)) {
                     out.push_back({WindowEvent::Kind::Click});
@@ -175,6 +189,8 @@ class RealWorld final : public OutsideWorld {
         switch (w.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 ReleaseKeys();
+                mouse_.left = mouse_.right = false;
+                left_ = right_ = ButtonLatch{};
                 out.push_back({WindowEvent::Kind::FocusLost});
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -189,6 +205,16 @@ class RealWorld final : public OutsideWorld {
             default:
                 break;
         }
+    }
+
+    void NoteMouse(int x, int y) {
+        mouse_.x = x;
+        mouse_.y = y;
+        mouse_.inside = InsideGamePicture(x, y);
+    }
+    void NoteButton(uint8_t button, bool down) {
+        if (button == SDL_BUTTON_LEFT) left_.Note(mouse_.left, down);
+        if (button == SDL_BUTTON_RIGHT) right_.Note(mouse_.right, down);
     }
 
     void HandleKeyDown(const SDL_KeyboardEvent& k) {
@@ -234,6 +260,28 @@ class RealWorld final : public OutsideWorld {
     }
 
     KeyTable keys_{};
+    // A button's press not yet read, and its release to apply after that read.
+    struct ButtonLatch {
+        bool unread = false;
+        bool releaseAfterRead = false;
+        void Note(bool& held, bool down) {
+            if (down) {
+                held = unread = true;
+                releaseAfterRead = false;
+            } else if (unread) {
+                releaseAfterRead = true;
+            } else {
+                held = false;
+            }
+        }
+        void Read(bool& held) {
+            if (releaseAfterRead) held = false;
+            unread = releaseAfterRead = false;
+        }
+    };
+    MouseState mouse_;
+    ButtonLatch left_;
+    ButtonLatch right_;
     std::array<bool, std::tuple_size_v<KeyTable>> unread_{};            // down, not yet read
     std::array<bool, std::tuple_size_v<KeyTable>> releaseAfterRead_{};  // let go before a read
     int yieldsWithoutWait_ = 0;
@@ -351,6 +399,10 @@ MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& titl
                                 MessageBoxButtons buttons) {
     sdl::PresentIfDirty();
     return sdl::World().MessageBox(text, title, buttons);
+}
+
+MouseState ReadMouse() {
+    return sdl::World().Mouse();
 }
 
 bool OpenUrlInBrowser(const std::string& url) {

@@ -34,6 +34,9 @@ class OutsideWorld {
     virtual MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
                                         MessageBoxButtons buttons) = 0;
     virtual bool OpenUrl(const std::string& url) = 0;
+    // The pointer and its buttons (only the editor asks; a world without a
+    // mouse answers that it is nowhere).
+    virtual MouseState Mouse() { return {}; }
 };
 
 // Installs the world the platform reads (nullptr: back to the real one).
@@ -70,6 +73,8 @@ class ScriptedWorld : public OutsideWorld {
     MessageBoxAnswer MessageBox(const std::string& text, const std::string& title,
                                 MessageBoxButtons buttons) override;
     bool OpenUrl(const std::string& url) override;
+    MouseState mouse;  // what Mouse() answers
+    MouseState Mouse() override { return mouse; }
 };
 
 }  // namespace tunnex

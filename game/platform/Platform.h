@@ -189,6 +189,16 @@ struct WindowEvents {
 };
 void SetWindowEvents(WindowEvents events);
 
+// The mouse as the window last reported it, in game pixels; the buttons are
+// held while `left` or `right` is set. Read after a yield (DoEvents).
+struct MouseState {
+    int32_t x = 0, y = 0;
+    bool inside = false;  // over the game's picture, not its black bars
+    bool left = false;
+    bool right = false;
+};
+MouseState ReadMouse();
+
 // Yields to the window system: presents what was drawn, delivers pending window
 // events through the handlers above (and Alt+Enter, focus changes). A polling loop
 // never spins a core: from the third yield in a row without a wait between them,

@@ -118,8 +118,9 @@ PathFacts FactsOfThisProcess() {
     return facts;
 }
 
+// High scores, and the folders of the player's level sets that hold theirs.
 bool IsScoreFile(const std::string& tail) {
-    return tail == "/hiscore.dat";
+    return tail == "/hiscore.dat" || tail.starts_with("/sets/");
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ std::string WritablePath(const std::string& gamePath) {
     const GameFolders folders = ChooseGameFolders(FactsOfThisProcess());
     const std::string& folder = IsScoreFile(tail) ? folders.scores : folders.options;
     if (folder.empty()) return "";
-    CreateFolders(folder);
+    CreateFolders(folder + tail.substr(0, tail.rfind('/')));
     return folder + tail;
 }
 

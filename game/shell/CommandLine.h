@@ -1,5 +1,6 @@
 // The game's command line: --windowed, --fullscreen, --trace FILE, --version, --help,
-// and the recorded games: --record FILE, --play FILE, --timedemo FILE.
+// the recorded games: --record FILE, --play FILE, --timedemo FILE; the round
+// editor --edit [FILE] and the player's own rounds --levels DIR_OR_FILE.
 #pragma once
 
 #include <ostream>
@@ -9,12 +10,14 @@
 namespace tunnex {
 
 struct CommandLine {
-    enum class Action { Run, Version, Help, Wrong, Record, Play, Timedemo };
+    enum class Action { Run, Version, Help, Wrong, Record, Play, Timedemo, Edit };
     Action action = Action::Run;
     bool fullscreen = true;
     std::string traceFile;  // empty: no trace (unless TUNNEX_TRACE names one)
     std::string problem;    // for Wrong: what was wrong
     std::string recording;  // for Record, Play and Timedemo
+    std::string roundFile;  // for Edit
+    std::string levelSet;   // a folder of round files or a level file; empty: the shipped rounds
 };
 
 // `args` without the program name.

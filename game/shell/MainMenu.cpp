@@ -2,6 +2,7 @@
 
 #include "MeDebug.h"
 #include "MeDirectX.h"
+#include "RoundSet.h"
 #include "Screens.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
@@ -19,7 +20,10 @@ constexpr int16_t kPasswordRounds = 200;
 constexpr int16_t kPasswordLength = 15;
 
 clsGame& Game() {
-    if (!gGlobals->gGame) gGlobals->gGame = std::make_shared<clsGame>();
+    if (!gGlobals->gGame) {
+        gGlobals->gGame = std::make_shared<clsGame>();
+        gGlobals->gGame->RoundMax(ActiveRoundSet().rounds);
+    }
     return *gGlobals->gGame;
 }
 
@@ -87,9 +91,14 @@ int16_t PasswordRound(const std::string& typed) {
     if (password.empty()) return 0;
     // Upwards, so the lowest round with this password wins.
     for (int16_t round = 1; round <= kPasswordRounds; ++round) {
-        if (password == LevelPassword(PasswordSeed, round)) return round;
+        if (password == LevelPassword(ActivePasswordSeed(), round)) return round;
     }
     return 0;
+}
+
+const std::string& ActivePasswordSeed() {
+    const std::string& seed = ActiveRoundSet().passwordSeed;
+    return seed.empty() ? PasswordSeed : seed;
 }
 
 std::string LevelPassword(const std::string& seed, int16_t round) {

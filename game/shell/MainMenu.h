@@ -21,6 +21,8 @@ void PlayMusic(const MusicSegmentRef& segment);
 extern const std::string PasswordSeed;
 extern const int32_t PasswordAddend;
 extern const std::string PasswordLetters;
+// The seed word of the rounds being played: the shipped one, or a level set's.
+const std::string& ActivePasswordSeed();
 // The password of `round`, made from `seed`.
 std::string LevelPassword(const std::string& seed, int16_t round);
 // The lowest round from 1 to 200 whose password is `typed` (in any case); 0 for none.

@@ -86,9 +86,14 @@ void clsGame::OneGame(int16_t fromRound) {
 
 void clsGame::NextRound() {
     mStatus = 0;
+    if (mTrying) {
+        mTryWon = true;
+        mRound = 0;
+        return;
+    }
     mRound = Saturated16(int32_t{mRound} + 1);
     if (mRound <= mRoundMax) {
-        ShowMessage(".\\data\\images\\msg_passis.bmp", LevelPassword(PasswordSeed, mRound));
+        ShowMessage(".\\data\\images\\msg_passis.bmp", LevelPassword(ActivePasswordSeed(), mRound));
         return;
     }
     mRound = 0;
@@ -100,10 +105,26 @@ void clsGame::KillPlayer(int16_t ofCount) {
     mStatus = 0;
     mLives = Saturated16(std::max<int32_t>(int32_t{mLives} - ofCount, 0));
     if (mLives != 0) return;
+    if (mTrying) {
+        mRound = 0;
+        return;
+    }
     // The name entry opens over the playfield: its bar shows the game as it ended.
     if (gGlobals && gGlobals->gLevelMap && gGlobals->gStatusBar) gGlobals->gStatusBar->Draw(false);
     HiscoreEntry();
     mRound = 0;
+}
+
+bool clsGame::TryRound(const std::string& levelFile, int16_t round) {
+    if (!gGlobals) return false;
+    const std::string playedFile = gGlobals->gLevelFile;
+    gGlobals->gLevelFile = levelFile;
+    mTrying = true;
+    mTryWon = false;
+    OneGame(round);
+    mTrying = false;
+    gGlobals->gLevelFile = playedFile;
+    return mTryWon;
 }
 
 void clsGame::AddLife(int16_t count) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tunnex {
 
@@ -11,6 +12,9 @@ class clsGame {
     // Plays a whole game from `fromRound`; returns when it is over, won, cannot
     // go on, or the program is quitting.
     void OneGame(int16_t fromRound = 1);
+    // Plays round `round` of `levelFile` as a trial with the usual lives and rules,
+    // but without passwords or high scores; true when the round was won.
+    bool TryRound(const std::string& levelFile, int16_t round = 1);
     // The running round is won.
     void NextRound();
     // The running round is lost; takes `ofCount` lives.
@@ -33,6 +37,8 @@ class clsGame {
     int32_t mPoints = 0;
     int16_t mRoundMax = 70;
     int32_t mStatus = 2;
+    bool mTrying = false;
+    bool mTryWon = false;
 };
 
 }  // namespace tunnex

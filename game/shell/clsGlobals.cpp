@@ -8,6 +8,7 @@
 #include "MeDebug.h"
 #include "Options.h"
 #include "ProgramPaths.h"
+#include "RoundSet.h"
 #include "clsLevelMap.h"
 #include "clsStatusBar.h"
 
@@ -141,7 +142,9 @@ bool clsGlobals::Init() {
 
         DebugLog("GI LOADING LF");
         action = "Loading level file";
-        gLevelFile = ProgramPath("\\data\\levels\\tunnex.lvm");
+        const RoundSet& rounds = ActiveRoundSet();
+        gLevelFile =
+            rounds.levelFile.empty() ? ProgramPath("\\data\\levels\\tunnex.lvm") : rounds.levelFile;
         gGlobalScreen = 0;
 
         DebugLog("GI LOADING MUSIC");
@@ -149,7 +152,8 @@ bool clsGlobals::Init() {
 
         DebugLog("GI LOADING HISCORE");
         action = "Loading hiscore";
-        gHiscores.Load(WritablePath("\\hiscore.dat"));
+        gHiscores.Load(rounds.hiscoreFile.empty() ? WritablePath("\\hiscore.dat")
+                                                  : rounds.hiscoreFile);
 
         DebugLog("GI LOADING MENU");
         if (!BuildMenus()) return false;

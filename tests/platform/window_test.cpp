@@ -119,11 +119,11 @@ class RealWindowTest : public WindowTest {
         SDL_PushEvent(&e);
     }
     // A button event at game pixel (x, y), placed in window pixels.
-    void PushButton(Uint32 type, int x, int y, Uint8 clicks) {
+    void PushButton(Uint32 type, int x, int y, Uint8 clicks, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = type;
         e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = button;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = clicks;
         e.button.x = (width - 640 * scale) / 2 + x * scale;
@@ -210,6 +210,37 @@ TEST_F(RealWindowTest, ClicksAreMappedThroughTheScalingIntoGamePixels) {
     DoEvents();
     EXPECT_EQ(seen, (std::vector<std::string>{"down 320,300", "click", "down 639,479", "dblclick",
                                               "close"}));
+}
+
+// The editor polls the pointer: like a key, a click between two polls is seen once.
+TEST_F(RealWindowTest, TheMouseIsPolledWithItsButtons) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window);
+    motion.motion.x = (width - 640 * scale) / 2 + 100 * scale;
+    motion.motion.y = (height - 480 * scale) / 2 + 200 * scale;
+    SDL_PushEvent(&motion);
+    DoEvents();
+    MouseState mouse = ReadMouse();
+    EXPECT_TRUE(mouse.inside);
+    EXPECT_EQ(mouse.x, 100);
+    EXPECT_EQ(mouse.y, 200);
+    EXPECT_FALSE(mouse.left || mouse.right);
+
+    PushButton(SDL_MOUSEBUTTONDOWN, 120, 200, 1);
+    PushButton(SDL_MOUSEBUTTONUP, 120, 200, 1);
+    PushButton(SDL_MOUSEBUTTONDOWN, 120, 200, 1, SDL_BUTTON_RIGHT);
+    DoEvents();
+    mouse = ReadMouse();
+    EXPECT_EQ(mouse.x, 120);
+    EXPECT_TRUE(mouse.left);
+    EXPECT_TRUE(mouse.right);
+    mouse = ReadMouse();
+    EXPECT_FALSE(mouse.left);
+    EXPECT_TRUE(mouse.right);  // still held
+    PushButton(SDL_MOUSEBUTTONUP, 120, 200, 1, SDL_BUTTON_RIGHT);
+    DoEvents();
+    EXPECT_FALSE(ReadMouse().right);
 }
 
 // The colour the window shows at window pixel (x, y), as read back from the renderer.

@@ -56,6 +56,10 @@ std::string Where(int x, int y) {
     return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
+GridProblem AtSquare(std::string text, std::string brief, int index, int width) {
+    return {std::move(text), std::move(brief), index % width, index / width};
+}
+
 // A grid of file squares as the game builds it: the width is the first line's.
 class Grid {
   public:
@@ -141,11 +145,12 @@ long TourFrames(const Grid& grid, int start) {
     return squares * kPlayerFramesPerFileSq;
 }
 
-void CheckTime(const Grid& grid, int start, std::vector<std::string>& problems) {
+void CheckTime(const Grid& grid, int start, std::vector<GridProblem>& problems) {
     const long allowance = static_cast<long>(MeClsLevelMap::kFramesPerFileSquare) * grid.Cells();
     if (allowance > MeClsLevelMap::kMaxTimeAllowance) {
-        problems.push_back("time allowance " + std::to_string(allowance) + " frames exceeds " +
-                           std::to_string(MeClsLevelMap::kMaxTimeAllowance));
+        problems.push_back({"time allowance " + std::to_string(allowance) + " frames exceeds " +
+                                std::to_string(MeClsLevelMap::kMaxTimeAllowance),
+                            "round too large for its time"});
         return;
     }
     long needed = TourFrames(grid, start);
@@ -159,35 +164,39 @@ void CheckTime(const Grid& grid, int start, std::vector<std::string>& problems) 
     }
     if (needed < 0) return;  // reported as unreachable pickups
     if (needed * kTimeMarginNumerator > allowance * kTimeMarginDenominator) {
-        problems.push_back("time allowance " + std::to_string(allowance) +
-                           " frames is too short for a walk of " + std::to_string(needed) +
-                           " frames through every coin");
+        problems.push_back({"time allowance " + std::to_string(allowance) +
+                                " frames is too short for a walk of " + std::to_string(needed) +
+                                " frames through every coin",
+                            "too little time to take every coin"});
     }
 }
 
 // Size, line lengths and letters; false when the size alone rules the grid out.
 bool CheckShape(const Grid& grid, const std::vector<std::string>& lines,
-                std::vector<std::string>& problems) {
+                std::vector<GridProblem>& problems) {
     const int maxSide = MeClsLevelMap::kMapSquares / 4;
     if (grid.Width() < kScreenWidthFileSq || grid.Height() < kScreenHeightFileSq ||
         grid.Width() > maxSide || grid.Height() > maxSide) {
-        problems.push_back("size " + std::to_string(grid.Width()) + " x " +
-                           std::to_string(grid.Height()) + " is not within " +
-                           std::to_string(kScreenWidthFileSq) + " x " +
-                           std::to_string(kScreenHeightFileSq) + " and " + std::to_string(maxSide) +
-                           " x " + std::to_string(maxSide));
+        problems.push_back({"size " + std::to_string(grid.Width()) + " x " +
+                                std::to_string(grid.Height()) + " is not within " +
+                                std::to_string(kScreenWidthFileSq) + " x " +
+                                std::to_string(kScreenHeightFileSq) + " and " +
+                                std::to_string(maxSide) + " x " + std::to_string(maxSide),
+                            "size out of bounds"});
         return false;
     }
     for (std::size_t y = 0; y < lines.size(); ++y) {
         if (static_cast<int>(lines[y].size()) != grid.Width()) {
-            problems.push_back("grid line " + std::to_string(y) + " is " +
-                               std::to_string(lines[y].size()) + " long, not " +
-                               std::to_string(grid.Width()));
+            problems.push_back({"grid line " + std::to_string(y) + " is " +
+                                    std::to_string(lines[y].size()) + " long, not " +
+                                    std::to_string(grid.Width()),
+                                "grid line of another length", 0, static_cast<int>(y)});
         }
         for (std::size_t x = 0; x < lines[y].size(); ++x) {
             if (kKnownLetters.find(lines[y][x]) == std::string_view::npos) {
-                problems.push_back("unknown letter '" + std::string(1, lines[y][x]) + "' at " +
-                                   Where(static_cast<int>(x), static_cast<int>(y)));
+                problems.push_back({"unknown letter '" + std::string(1, lines[y][x]) + "' at " +
+                                        Where(static_cast<int>(x), static_cast<int>(y)),
+                                    "unknown letter", static_cast<int>(x), static_cast<int>(y)});
             }
         }
     }
@@ -195,28 +204,30 @@ bool CheckShape(const Grid& grid, const std::vector<std::string>& lines,
 }
 
 // Every coin and bonus must lie within the player's reach.
-void CheckReach(const Grid& grid, int start, std::vector<std::string>& problems) {
+void CheckReach(const Grid& grid, int start, std::vector<GridProblem>& problems) {
     const std::vector<int> reach = grid.Distances(start, PlayerPasses);
     for (int i = 0; i < grid.Cells(); ++i) {
         const char letter = grid.At(i);
         if (kPickups.find(letter) != std::string_view::npos &&
             reach[static_cast<std::size_t>(i)] < 0) {
-            problems.push_back(std::string(1, letter) + " at " +
-                               Where(i % grid.Width(), i / grid.Width()) +
-                               " cannot be reached from the player's start");
+            problems.push_back(AtSquare(std::string(1, letter) + " at " +
+                                            Where(i % grid.Width(), i / grid.Width()) +
+                                            " cannot be reached from the player's start",
+                                        "out of reach", i, grid.Width()));
         }
     }
 }
 
 // No monster may be able to walk to the start before the player can react.
-void CheckMonsters(const Grid& grid, int start, std::vector<std::string>& problems) {
+void CheckMonsters(const Grid& grid, int start, std::vector<GridProblem>& problems) {
     const std::vector<int> walk = grid.Distances(start, MonsterPasses);
     for (int i = 0; i < grid.Cells(); ++i) {
         const int d = walk[static_cast<std::size_t>(i)];
         if (grid.At(i) == 'M' && d >= 0 && d <= kMonsterSafeDistance) {
-            problems.push_back("monster at " + Where(i % grid.Width(), i / grid.Width()) +
-                               " can walk to the player's start in " + std::to_string(d) +
-                               " squares");
+            problems.push_back(AtSquare("monster at " + Where(i % grid.Width(), i / grid.Width()) +
+                                            " can walk to the player's start in " +
+                                            std::to_string(d) + " squares",
+                                        "monster too near the start", i, grid.Width()));
         }
     }
 }
@@ -267,23 +278,24 @@ std::vector<RoundText> SplitRounds(const std::vector<std::string>& plainLines) {
     return rounds;
 }
 
-bool ReadRoundSource(const fs::path& path, std::vector<std::string>& lines, std::string& error) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        error = path.string() + ": cannot read";
+bool ParseRoundSource(std::string_view bytes, std::vector<std::string>& lines, std::string& error) {
+    lines.clear();
+    if (bytes.size() > kMaxRoundSourceBytes) {
+        error = "the file is larger than a round can be (" +
+                std::to_string(kMaxRoundSourceBytes / 1024) + " KiB)";
         return false;
     }
-    lines.clear();
-    std::istringstream in(bytes);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string line(bytes.substr(0, end));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     int number = 0;
     if (lines.empty() || !IsHead(lines.front(), number)) {
-        error = path.string() + ": the first line must be the head line, e.g. Round1";
+        error = "the first line must be the head line, e.g. Round1";
         return false;
     }
     const auto map = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -293,12 +305,27 @@ bool ReadRoundSource(const fs::path& path, std::vector<std::string>& lines, std:
         return l.starts_with(levelfile::kEndMapKey);
     });
     if (map == lines.end() || end == lines.end()) {
-        error = path.string() + ": a round needs a Map line and an EndMap line";
+        error = "a round needs a Map line and an EndMap line";
         return false;
     }
     if (end + 1 != lines.end()) {
-        error = path.string() +
-                ": nothing may follow EndMap (the checksum line is written by the build)";
+        error = "nothing may follow EndMap (the checksum line is written by the build)";
+        return false;
+    }
+    return true;
+}
+
+bool ReadRoundSource(const fs::path& path, std::vector<std::string>& lines, std::string& error) {
+    std::string bytes;
+    std::error_code sizeError;
+    if (fs::file_size(path, sizeError) > kMaxRoundSourceBytes && !sizeError) {
+        bytes.assign(kMaxRoundSourceBytes + 1, ' ');  // refused below without reading it all
+    } else if (!ReadFile(path, bytes)) {
+        error = path.string() + ": cannot read";
+        return false;
+    }
+    if (!ParseRoundSource(bytes, lines, error)) {
+        error = path.string() + ": " + error;
         return false;
     }
     return true;
@@ -398,23 +425,40 @@ GridFacts CountGrid(const std::vector<std::string>& lines) {
     return facts;
 }
 
-std::vector<std::string> CheckGrid(const std::vector<std::string>& lines) {
-    std::vector<std::string> problems;
+std::vector<GridProblem> FindGridProblems(const std::vector<std::string>& lines) {
+    std::vector<GridProblem> problems;
     const Grid grid(lines);
     if (!CheckShape(grid, lines, problems)) return problems;
     const GridFacts facts = CountGrid(lines);
     if (facts.players != 1) {
-        problems.push_back("the grid holds " + std::to_string(facts.players) +
-                           " player starts, not exactly one");
+        GridProblem problem{
+            "the grid holds " + std::to_string(facts.players) + " player starts, not exactly one",
+            facts.players == 0 ? "no player start" : "more than one player start"};
+        // The second start shows where the extra one lies.
+        for (int i = 0, seen = 0; i < grid.Cells(); ++i) {
+            if (grid.At(i) == 'P' && ++seen == 2) {
+                problem.x = i % grid.Width();
+                problem.y = i / grid.Width();
+            }
+        }
+        problems.push_back(std::move(problem));
         return problems;
     }
-    if (facts.coins == 0 && facts.levelEnds == 0) problems.push_back("no coin and no level end");
+    if (facts.coins == 0 && facts.levelEnds == 0) {
+        problems.push_back({"no coin and no level end", "nothing to win"});
+    }
     int start = 0;
     while (grid.At(start) != 'P') ++start;
     CheckReach(grid, start, problems);
     CheckMonsters(grid, start, problems);
     CheckTime(grid, start, problems);
     return problems;
+}
+
+std::vector<std::string> CheckGrid(const std::vector<std::string>& lines) {
+    std::vector<std::string> texts;
+    for (GridProblem& problem : FindGridProblems(lines)) texts.push_back(std::move(problem.text));
+    return texts;
 }
 
 namespace {

@@ -2,10 +2,12 @@
 // plain round sources, decoding it back, and checking every round in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tunnex::leveltools {
@@ -30,6 +32,14 @@ struct RoundText {
 
 // The rounds of a level file's plain lines, in file order.
 std::vector<RoundText> SplitRounds(const std::vector<std::string>& plainLines);
+
+// A round source larger than this is no round: the largest grid with its
+// header is far smaller.
+inline constexpr std::size_t kMaxRoundSourceBytes = 64 * 1024;
+
+// The plain lines of one round source's text (LF or CR LF), checked for its
+// shape; false with a reason when it is not a round.
+bool ParseRoundSource(std::string_view bytes, std::vector<std::string>& lines, std::string& error);
 
 // The plain lines of one round source file, checked for its shape; false with
 // a reason when it is not a round.
@@ -62,7 +72,18 @@ struct GridFacts {
 };
 GridFacts CountGrid(const std::vector<std::string>& grid);
 
+// One problem of a grid: the full text, a short caption in plain words, and the
+// file square it concerns ((-1, -1) for the grid as a whole).
+struct GridProblem {
+    std::string text;
+    std::string brief;
+    int x = -1;
+    int y = -1;
+};
+
 // Problems of one round's grid: size, start, goals, reachability, time.
+std::vector<GridProblem> FindGridProblems(const std::vector<std::string>& grid);
+// The same problems as text.
 std::vector<std::string> CheckGrid(const std::vector<std::string>& grid);
 
 }  // namespace tunnex::leveltools
