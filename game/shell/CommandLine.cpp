@@ -104,7 +104,7 @@ int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     int status = 0;
     switch (line.action) {
         case CommandLine::Action::Record:
-            status = RecordGame(line.recording, line.fullscreen, err);
+            status = RecordGame(line.recording, line.fullscreen, out, err);
             break;
         case CommandLine::Action::Play:
             status = PlayRecording(line.recording, line.fullscreen, err);
