@@ -61,8 +61,9 @@ record() {
         echo "$name: live $live, replayed $replayed"
         return 1
     fi
-    cp "$work/$name.rec" "$here/$name.rec"
-    echo "$name.rec ${live#digest }" >>"$work/digests.txt"
+    local file=${name//_/-}.rec
+    cp "$work/$name.rec" "$here/$file"
+    echo "$file ${live#digest }" >>"$work/digests.txt"
     echo "$name: $(cat "$work/$name.out")"
 }
 
