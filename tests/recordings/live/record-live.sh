@@ -25,7 +25,8 @@ sleep 1
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 
 game=""   # the game's window
-tap() { xdotool keydown --window "$game" "$1"; sleep "${2:-0.04}"; xdotool keyup --window "$game" "$1"; }
+# One xdotool process for the whole tap: a busy machine cannot stretch it.
+tap() { xdotool keydown "$1" sleep "${2:-0.04}" keyup "$1"; }
 press() { for key in "$@"; do tap "$key" 0.08; sleep 0.25; done; }
 typed() { for ((i = 0; i < ${#1}; i++)); do tap "${1:i:1}" 0.06; sleep 0.15; done; }
 # Another window takes the focus for a while, then the game gets it back.
@@ -38,6 +39,8 @@ focus_away() {
     kill $other_pid
 }
 close_window() { "$work/xclose" "$game"; }
+# With SHOTS set, a picture of the screen into that folder.
+shot() { [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/$1.png"; }
 
 # Runs one session: its steps are the function named after it.
 record() {
@@ -53,6 +56,9 @@ record() {
     xdotool windowfocus --sync "$game"
     sleep 1.5
     "session_$name"
+    # A session that went astray is closed rather than left waiting.
+    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null && { echo "$name: still running at its end; closed"; close_window; }
     wait $pid || { echo "$name: the game failed"; cat "$work/$name.err"; return 1; }
     local live replayed
     live=$(sed -n 's/.*, \(digest [0-9a-f]*\) .*/\1/p' "$work/$name.out")
@@ -75,10 +81,11 @@ session_give_up_and_leave() {
     tap e 0.04; sleep 1.0
     tap e 0.5; sleep 1.0
     press Right Right Down; sleep 0.5
-    press p; sleep 1.0; press p; sleep 0.5
-    press Escape; sleep 0.8; press Tab Return; sleep 1.0
+    press p; sleep 1.0; shot paused; press p; sleep 0.5
+    press Escape; sleep 0.8; shot leave-question; press Tab Return; sleep 1.0
     press Escape; sleep 0.8; press Return; sleep 1.5
     typed live; press Return; sleep 1.5
+    shot high-scores
     close_window
 }
 
@@ -86,30 +93,36 @@ session_give_up_and_leave() {
 # name entry skipped; the options changed; the program left from the menu.
 session_password_focus_options() {
     press Down Return; sleep 1.0
-    typed XZVKQKW; press Return; sleep 1.5
+    typed xzvkqkw; shot typed; press Return; sleep 1.5
     press Down Down Right; sleep 0.5
+    shot password-round2
     focus_away 1.0
     press Down Left; sleep 0.5
     press Escape; sleep 0.8; press Return; sleep 1.5
-    press Escape; sleep 1.0; press Space; sleep 1.0
+    shot name-entry
+    press Escape; sleep 1.0; press space; sleep 1.0
     press Down Down Down Return; sleep 0.8
+    shot options
     press Return Down Return Down Down Down Return; sleep 1.0
-    press Escape; sleep 0.8; press Return; sleep 2.0
+    shot menu-after-options
+    press Escape; sleep 0.8; press Return; sleep 1.0
+    shot farewell
+    press space; sleep 1.0
 }
 
-# The help pages, the high-score table, the exit question (No), and the window
+# The four help pages, the high-score table, the exit question (No), and the window
 # closed at the menu.
 session_help_and_scores() {
     press Down Down Down Down Return; sleep 0.8
-    press Space; sleep 0.6; press Space; sleep 0.6; press Space; sleep 0.6; press Space; sleep 0.8
-    press Up Up Return; sleep 0.8; press Space; sleep 0.8
-    press Escape; sleep 0.8; press Tab Return; sleep 0.8
+    shot help; press space; sleep 0.6; press space; sleep 0.6; press space; sleep 0.6; press space; sleep 0.8
+    press Down Down Return; sleep 0.8; shot table; press space; sleep 0.8
+    press Escape; sleep 0.8; shot exit-question; press Tab Return; sleep 0.8
     close_window
 }
 
 status=0
 : >"$work/digests.txt"
-for name in give_up_and_leave password_focus_options help_and_scores; do
+for name in ${SESSIONS:-give_up_and_leave password_focus_options help_and_scores}; do
     record "$name" || status=1
 done
 if [ $status -eq 0 ]; then
