@@ -160,6 +160,8 @@ TEST(PlayerLives, ETakesOneLifePerPressAndNoneOnceTheRoundHasEnded) {
 TEST(PlayerLives, EPressedAsTheLastLifeEndsEndsTheGameOnce) {
     ActorRound round({"P0"});
     round.Game().AddLife(-4);
+    round.Game().Points(50);
+    gGlobals->gHiscores.AddHiscore(10, "LOW");
     round.Player().Kill();
     for (int frames = 0; round.PlayerSprite().Status() == kStatusDying && frames < 200; ++frames)
         round.Frame();
@@ -168,7 +170,7 @@ TEST(PlayerLives, EPressedAsTheLastLifeEndsEndsTheGameOnce) {
     round.Frame(ActorRound::Keys({kKeyE}));
     EXPECT_EQ(round.Game().Lives(), 0);
     EXPECT_TRUE(round.Game().Over());
-    EXPECT_EQ(gGlobals->gHiscores.Count(), 1);
+    EXPECT_EQ(gGlobals->gHiscores.Count(), 2);
 }
 
 TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {

@@ -241,6 +241,7 @@ TEST_F(Round, GameOverWithAQualifyingScoreEntersTheName) {
     keyboard->onRead = [&](int) {
         if (columnsAtEntry < 0) columnsAtEntry = livesDigitColumns();
     };
+    gGlobals->gHiscores.AddHiscore(100, "LOW");
     Game().Points(500);
     Game().KillPlayer(1000);
     EXPECT_EQ(columnsAtEntry, 16);  // "0"
@@ -253,7 +254,7 @@ TEST_F(Round, GameOverWithAQualifyingScoreEntersTheName) {
     EXPECT_EQ(Game().Round(), 0);
     // The game ends once: leaving it again in the same frame enters no second name.
     Game().KillPlayer(1000);
-    EXPECT_EQ(gGlobals->gHiscores.Count(), 1);
+    EXPECT_EQ(gGlobals->gHiscores.Count(), 2);
 }
 
 struct LivesCase {
