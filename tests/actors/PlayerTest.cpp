@@ -173,6 +173,18 @@ TEST(PlayerLives, EPressedAsTheLastLifeEndsEndsTheGameOnce) {
     EXPECT_EQ(gGlobals->gHiscores.Count(), 2);
 }
 
+TEST(PlayerKeys, EscapeHeldDownAsksOnceWhetherToLeave) {
+    ActorRound round({"P0"});
+    const KeyTable escape = ActorRound::Keys({kKeyEscape});
+    const uint32_t start = round.clock.world->now;
+    round.Frame(escape);  // the question opens; the keyboard answers No
+    const uint32_t answered = round.clock.world->now;
+    EXPECT_GT(answered - start, 35u);
+    round.Frames(3, escape);
+    EXPECT_EQ(round.clock.world->now - answered, 3u * 35u);  // no question while it is held
+    EXPECT_EQ(round.Game().Lives(), 5);
+}
+
 TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {
     ActorRound round({"P000"});
     const int16_t lives = round.Game().Lives();
