@@ -71,9 +71,9 @@ class MeClsPlayer {
 
     // Read-only views for the playfield and tests.
     bool fPosChanged() const { return mPosChanged; }
-    int16_t mDeadCount() const { return mDeadCountValue; }
-    int16_t mSegmentX() const { return mSegX; }
-    int16_t mSegmentY() const { return mSegY; }
+    int16_t DeadCount() const { return mDeadCountValue; }
+    int16_t SegmentX() const { return mSegX; }
+    int16_t SegmentY() const { return mSegY; }
 
     // The animation frame (sheet row) the walking animation shows at tick t.
     int32_t AnimationFrame(int32_t t) const;

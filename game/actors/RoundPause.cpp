@@ -1,9 +1,6 @@
 #include "RoundPause.h"
 
-#include "GameLoop.h"
-#include "KeyCodes.h"
 #include "MeDirectX.h"
-#include "Screens.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
@@ -16,17 +13,10 @@ constexpr PixelValue kSignFill = 0x202020;
 constexpr PixelValue kSignBorder = 0xC0C0C0;
 constexpr int32_t kBorder = 2;
 
-bool KeyDown(const KeyTable& kbd, int code) {
-    return (kbd[code] & 0x80) != 0;
-}
-
 }  // namespace
 
-bool RoundPause::Frame(const KeyTable& kbd) {
-    const bool pDown = KeyDown(kbd, kKeyP);
-    const bool pressed = pDown && !mPWasDown;
-    mPWasDown = pDown;
-    if (pressed) {
+bool RoundPause::Frame(const FrameKeys& keys) {
+    if (keys.Pressed(kKeyP)) {
         mPaused = !mPaused;
         if (!mPaused) {
             WipeSign();
@@ -35,14 +25,10 @@ bool RoundPause::Frame(const KeyTable& kbd) {
     }
     if (!mPaused) return false;
 
-    if (KeyDown(kbd, kKeyEscape)) {
-        const bool leave = Confirm(".\\data\\images\\msg_bk.bmp", "", "");
-        if (leave && gGlobals && gGlobals->gGame) gGlobals->gGame->KillPlayer(1000);
-        // The question covered the playfield.
-        if (!fQuit) RedrawGameScreen();
-    }
+    if (keys.Pressed(kKeyEscape) && gGlobals && gGlobals->gGame) gGlobals->gGame->AskToLeave();
     // Drawn in every paused frame, so that a repaint of the playfield (after the
-    // display came back) cannot leave the round paused without its sign.
+    // display came back, or after the question) cannot leave the round paused
+    // without its sign.
     DrawSign();
     return true;
 }

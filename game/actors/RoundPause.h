@@ -3,6 +3,7 @@
 // actor); the music plays on and Escape still asks whether to leave the game.
 #pragma once
 
+#include "FrameKeys.h"
 #include "Platform.h"
 
 namespace tunnex {
@@ -15,7 +16,7 @@ class RoundPause {
     // Reads this frame's keys before the round acts. True when the round is
     // paused in this frame: the caller then skips the player, the time, the
     // stones, the monsters and the redraw. A held P toggles once.
-    bool Frame(const KeyTable& kbd);
+    bool Frame(const FrameKeys& keys);
     bool Paused() const { return mPaused; }
 
   private:
@@ -23,7 +24,6 @@ class RoundPause {
     static void WipeSign();
 
     bool mPaused = false;
-    bool mPWasDown = false;
 };
 
 }  // namespace tunnex

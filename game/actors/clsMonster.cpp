@@ -22,7 +22,7 @@ clsMonster::clsMonster(clsLevelMap& levelMap) : mLevelMap(levelMap) {
     const clsGlobals& g = *gGlobals;
     mSprite.Init("M", 0, 0, kBox, kBox, kDirRight, 10, 6, true, 50, g.surfMonster, g.surfMain,
                  levelMap.surfaceMap());
-    mSprite.SetClipper(0, 0, 640, 440);
+    mSprite.SetClipper(0, 0, clsLevelMap::kViewWidth, clsLevelMap::ViewHeight());
     mMapWidthPx = levelMap.WidthPx();
     mMapHeightPx = levelMap.HeightPx();
 }

@@ -32,7 +32,7 @@ class clsMonster {
     // For tests and the level tools.
     bool fClockwise() const { return mClockwise; }
     bool fStraight() const { return mStraight; }
-    int16_t mTurns() const { return mTurnCount; }
+    int16_t Turns() const { return mTurnCount; }
 
   private:
     void Turn();

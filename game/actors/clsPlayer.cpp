@@ -3,11 +3,9 @@
 #include <cstdlib>
 
 #include "MeClsLevelMap.h"
-#include "Screens.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
-#include "clsStatusBar.h"
 
 namespace tunnex {
 
@@ -15,19 +13,13 @@ namespace {
 
 constexpr int16_t kStep = 10;
 constexpr int16_t kBox = 40;
-constexpr int16_t kViewWidth = 640;
-constexpr int16_t kScreenHeight = 480;
 
 const MapLetterSet kBlocksPlayer("WS");
 const MapLetterSet kCoinLetter("C");
 const MapLetterSet kBonusLetters("LKBEN");
 
 bool KeyDown(const KeyTable& kbd, int code) {
-    return (kbd[code] & 0x80) != 0;
-}
-
-void TakeLives(int16_t count) {
-    if (gGlobals && gGlobals->gGame) gGlobals->gGame->KillPlayer(count);
+    return (kbd[code] & kKeyDownBit) != 0;
 }
 
 }  // namespace
@@ -57,10 +49,8 @@ bool clsPlayer::ReadDirection(const KeyTable& kbd, const JoystickState& joy, boo
     const struct {
         int code;
         int32_t direction;
-    } keys[] = {{kKeyCodeLeft, kDirLeft},
-                {kKeyCodeUp, kDirUp},
-                {kKeyCodeDown, kDirDown},
-                {kKeyCodeRight, kDirRight}};
+    } keys[] = {
+        {kKeyLeft, kDirLeft}, {kKeyUp, kDirUp}, {kKeyDown, kDirDown}, {kKeyRight, kDirRight}};
     for (const auto& key : keys) {
         if (KeyDown(kbd, key.code)) {
             d = key.direction;
@@ -70,7 +60,7 @@ bool clsPlayer::ReadDirection(const KeyTable& kbd, const JoystickState& joy, boo
     return steered;
 }
 
-void clsPlayer::ProcessInput(const KeyTable& kbd, const JoystickState& joy) {
+void clsPlayer::ProcessInput(const FrameKeys& keys, const JoystickState& joy) {
     if (mSprite.Status() == kStatusDying) {
         mLevelMap.RefreshScreenRectangle(mSprite.screenx(), mSprite.screeny(), kBox, kBox, false,
                                          false);
@@ -78,17 +68,22 @@ void clsPlayer::ProcessInput(const KeyTable& kbd, const JoystickState& joy) {
         mLevelMap.RedrawBackground(false);
         return;
     }
-    if (mSprite.Status() == kStatusDead) TakeLives(1);
+    clsGame& game = *gGlobals->gGame;
+    if (mSprite.Status() == kStatusDead) {
+        game.KillPlayer(1);
+        // After the last life nothing of this frame counts any more.
+        if (game.Over()) return;
+    }
 
     const int32_t d0 = mSprite.Direction();
     int32_t wanted = d0;
     const bool steerByJoystick = gGlobals->fJoystick && gGlobals->fJoystickAvailable;
-    bool move = ReadDirection(kbd, joy, steerByJoystick, wanted);
+    bool move = ReadDirection(keys.Table(), joy, steerByJoystick, wanted);
     if (move) mSprite.Direction(wanted);
 
-    if (KeyDown(kbd, kKeyCodeEscape) && Confirm(".\\data\\images\\msg_bk.bmp", "", ""))
-        TakeLives(1000);
-    if (KeyDown(kbd, kKeyCodeE)) TakeLives(1);
+    if (keys.Pressed(kKeyEscape)) game.AskToLeave();
+    // E gives up the life being played: none is left to give up once the round has ended.
+    if (keys.Pressed(kKeyE) && !game.RoundEnded()) game.KillPlayer(1);
     if (fQuit) return;
 
     // Between squares the player goes on the way it was going.
@@ -138,10 +133,8 @@ void clsPlayer::Draw() {
 }
 
 void clsPlayer::CenterScreenByPlayer() {
-    const int16_t barHeight =
-        gGlobals && gGlobals->gStatusBar ? gGlobals->gStatusBar->Height() : clsStatusBar::kHeight;
-    const int16_t viewW = kViewWidth;
-    const int16_t viewH = static_cast<int16_t>(kScreenHeight - barHeight);
+    const int16_t viewW = clsLevelMap::kViewWidth;
+    const int16_t viewH = clsLevelMap::ViewHeight();
     const int16_t px = mSprite.screenx();
     const int16_t py = mSprite.screeny();
     int16_t sx = 0;

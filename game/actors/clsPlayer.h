@@ -6,20 +6,13 @@
 
 #include <cstdint>
 
+#include "FrameKeys.h"
 #include "MeClsPlayer.h"
 #include "Platform.h"
 
 namespace tunnex {
 
 class clsLevelMap;
-
-// Key codes the player reads.
-constexpr int kKeyCodeLeft = 203;
-constexpr int kKeyCodeUp = 200;
-constexpr int kKeyCodeDown = 208;
-constexpr int kKeyCodeRight = 205;
-constexpr int kKeyCodeEscape = 1;
-constexpr int kKeyCodeE = 18;
 
 class clsPlayer {
   public:
@@ -30,8 +23,9 @@ class clsPlayer {
     MeClsPlayer& MePlayer() { return mSprite; }
     const MeClsPlayer& MePlayer() const { return mSprite; }
 
-    // One frame of the player, with this frame's keys and joystick.
-    void ProcessInput(const KeyTable& kbd, const JoystickState& joy);
+    // One frame of the player, with this frame's keys and joystick. Escape (the
+    // leave-game question) and E (give up this life) act once per press.
+    void ProcessInput(const FrameKeys& keys, const JoystickState& joy);
     // Starts the player's death; every call after the first does nothing.
     void Kill();
     // Draws the player onto the screen at its view position.

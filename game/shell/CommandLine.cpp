@@ -158,7 +158,7 @@ int TunnexMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             status = editor::RunEditor(line.roundFile, line.fullscreen, err);
             break;
         case CommandLine::Action::Record:
-            status = RecordGame(line.recording, line.fullscreen, err);
+            status = RecordGame(line.recording, line.fullscreen, out, err);
             break;
         case CommandLine::Action::Play:
             status = PlayRecording(line.recording, line.fullscreen, err);

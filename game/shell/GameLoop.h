@@ -4,10 +4,27 @@
 
 #include <cstdint>
 
+#include "FrameKeys.h"
 #include "MeDirectX.h"
 #include "Platform.h"
+#include "RoundPause.h"
 
 namespace tunnex {
+
+class clsLevelMap;
+
+// What one game's frames of play carry from one frame to the next, across the
+// attempts at its rounds: the keys of the frame before, and the pause.
+struct PlayMemory {
+    FrameKeys keys;
+    RoundPause pause;
+};
+
+// The one frame of play, with the keys and joystick just read: the pause, the
+// player (steering, digging, pickups, the in-game keys), the time, the stones,
+// the monsters and the redraw, in this order. The frame loop runs it; so does
+// anything else that plays a round.
+void PlayFrame(clsLevelMap& levelMap, PlayMemory& memory, const InputState& input);
 
 // Polls keyboard and joystick into `state`; after the display was lost and the
 // keyboard came back, restores the surfaces and repaints the background that

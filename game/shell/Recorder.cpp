@@ -74,6 +74,16 @@ std::string Hex(uint64_t v) {
     return text;
 }
 
+// "digest D (score S, round R, lives L, map M, screen P)"
+std::string DigestText(const FinalState& state) {
+    char text[200];
+    std::snprintf(text, sizeof text, "digest %s (score %d, round %d, lives %d, map %s, screen %s)",
+                  Hex(state.Digest()).c_str(), static_cast<int>(state.points),
+                  static_cast<int>(state.round), static_cast<int>(state.lives),
+                  Hex(state.map).c_str(), Hex(state.screen).c_str());
+    return text;
+}
+
 // Environment variables set for one playback and put back afterwards.
 class EnvironmentChange {
   public:
@@ -117,7 +127,10 @@ class PlaybackFolder {
         std::error_code error;
         fs::create_directory_symlink(fs::path(original_) / "data", folder_ / "data", error);
         fs::create_symlink(fs::path(original_) / "errors.ini", folder_ / "errors.ini", error);
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        // Every place the game may take its files from points here, the player's
+        // own TUNNEX_HOME too: a file the recording lacks must be missing.
+        for (const char* variable :
+             {"TUNNEX_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             env.Set(variable, (folder_ / "home").string());
         SetProgramFolder(folder_.string());
         for (const auto& file : header.files) {
@@ -313,7 +326,7 @@ FinalState TakeFinalState() {
     return state;
 }
 
-int RecordGame(const std::string& file, bool fullscreen, std::ostream& err) {
+int RecordGame(const std::string& file, bool fullscreen, std::ostream& out, std::ostream& err) {
     std::string problem;
     auto recorder = RecordingWorld::Start(file, HeaderForThisGame(), RealOutsideWorld(),
                                           MonotonicPaceClock(), problem);
@@ -322,13 +335,19 @@ int RecordGame(const std::string& file, bool fullscreen, std::ostream& err) {
         return 2;
     }
     SetOutsideWorld(recorder);
+    ForgetRoundMap();
+    RunEnd end;
+    gRunEnd = &end;
     const int status = RunTunnex(fullscreen);
+    gRunEnd = nullptr;
     SetOutsideWorld(nullptr);
     if (!recorder->Finish()) {
         err << "tunnex: the recording could not be completed; what was played is in " << file
             << ".part\n";
         return status != 0 ? status : 2;
     }
+    // A playback of the file must end in the same digest.
+    out << "recorded " << file << ", " << DigestText(end.state.value_or(FinalState{})) << "\n";
     return status;
 }
 
@@ -348,17 +367,13 @@ int TimedemoRecording(const std::string& file, std::ostream& out, std::ostream& 
     const uint64_t frames = FramesCounted();
     // The lateness comes from the recorded tick readings: it tells how the
     // frames kept their deadlines while the game was recorded, not here.
-    char line[400];
+    char line[200];
     std::snprintf(line, sizeof line,
                   "frames %" PRIu64 ", game time %.3f s, wall time %.3f s, %.0f frames/s, %" PRIu64
-                  " frames over 1 ms late (at most %d ms), digest "
-                  "%s (score %d, round %d, lives %d, map %s, screen %s)\n",
+                  " frames over 1 ms late (at most %d ms), ",
                   frames, run.gameMs / 1000.0, wall, wall > 0 ? frames / wall : 0.0,
-                  FramesStartedLate(), static_cast<int>(LatestFrameStartMs()),
-                  Hex(state.Digest()).c_str(), static_cast<int>(state.points),
-                  static_cast<int>(state.round), static_cast<int>(state.lives),
-                  Hex(state.map).c_str(), Hex(state.screen).c_str());
-    out << line;
+                  FramesStartedLate(), static_cast<int>(LatestFrameStartMs()));
+    out << line << DigestText(state) << "\n";
     return run.status;
 }
 

@@ -40,7 +40,8 @@ FinalState TakeFinalState();
 
 // Each returns the program's exit status: 0 done; 1 the game could not start;
 // 2 the file was refused; 3 a playback stopped at damage or went out of step.
-int RecordGame(const std::string& file, bool fullscreen, std::ostream& err);
+// A recording ends by printing the digest of the game's final state to `out`.
+int RecordGame(const std::string& file, bool fullscreen, std::ostream& out, std::ostream& err);
 int PlayRecording(const std::string& file, bool fullscreen, std::ostream& err);
 // As fast as possible, headless; prints one line of figures and the digest to `out`.
 int TimedemoRecording(const std::string& file, std::ostream& out, std::ostream& err);

@@ -4,7 +4,6 @@
 #include "GameLoop.h"
 #include "MeDebug.h"
 #include "Recorder.h"
-#include "RoundPause.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
 #include "clsLevelMap.h"
@@ -18,13 +17,16 @@ namespace {
 
 constexpr int32_t kPlayfieldScreen = 2;
 
-// One frame of play, after the keyboard was read.
-void PlayFrame(clsGlobals& g, clsLevelMap& levelMap, RoundPause& pause, const InputState& input) {
+}  // namespace
+
+void PlayFrame(clsLevelMap& levelMap, PlayMemory& memory, const InputState& input) {
+    memory.keys.Read(input.keys);
     // A paused round stands still: no player, time, stones, monsters or redraw.
-    if (pause.Frame(input.keys)) return;
+    if (memory.pause.Frame(memory.keys)) return;
     clsPlayer* player = levelMap.Player();
-    if (player) player->ProcessInput(input.keys, input.joystick);
+    if (player) player->ProcessInput(memory.keys, input.joystick);
     if (fQuit) return;
+    clsGlobals& g = *gGlobals;
     clsStatusBar& statusBar = g.StatusBar();
     g.gTimeToEnd -= 1;
     statusBar.Draw(true);
@@ -42,8 +44,6 @@ void PlayFrame(clsGlobals& g, clsLevelMap& levelMap, RoundPause& pause, const In
     }
     levelMap.RedrawBackground(false);
 }
-
-}  // namespace
 
 void Form1::RunGame() {
     if (!gGlobals || !gGlobals->gLevelMap || !gGlobals->gGame) return;
@@ -67,7 +67,6 @@ void Form1::RunGame() {
     // holds across the wrap of the tick counter.
     uint32_t deadline = TickCount();
     InputState input;
-    RoundPause pause;
     for (;;) {
         if (game->Status() != 1) return;
         DoEvents();
@@ -79,7 +78,7 @@ void Form1::RunGame() {
         if (fQuit) return;
         // While the keyboard cannot be read, the round stands still.
         if (ReadInput(g.objDID.get(), g.objDIJoystick.get(), input)) {
-            PlayFrame(g, *levelMap, pause, input);
+            PlayFrame(*levelMap, game->Play(), input);
             if (fQuit) return;
         }
         deadline = frameStart + static_cast<uint32_t>(period);

@@ -21,6 +21,7 @@ namespace {
 constexpr int16_t kStartLives = 5;
 constexpr int16_t kHiscorePlaces = 9;
 constexpr int16_t kMaxNameLength = 15;
+constexpr int16_t kEveryLife = 1000;
 
 void StopAllMusic() {
     if (gGlobals && gGlobals->objDM) gGlobals->objDM->Stop();
@@ -29,6 +30,11 @@ void StopAllMusic() {
 int16_t Saturated16(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
                                                     std::numeric_limits<int16_t>::max()));
+}
+
+// The bar shows the game's numbers at once, while a round is on the screen.
+void DrawStatusBar() {
+    if (gGlobals && gGlobals->gLevelMap && gGlobals->gStatusBar) gGlobals->gStatusBar->Draw(false);
 }
 
 // Asks for a name and enters the score when it earns a place.
@@ -48,6 +54,7 @@ void clsGame::OneGame(int16_t fromRound) {
     mLives = kStartLives;
     mRound = fromRound;
     mPoints = 0;
+    mPlay = PlayMemory{};
     int16_t musicRound = -1;
     try {
         while (mRound > 0) {
@@ -85,6 +92,7 @@ void clsGame::OneGame(int16_t fromRound) {
 }
 
 void clsGame::NextRound() {
+    if (RoundEnded()) return;
     mStatus = 0;
     if (mTrying) {
         mTryWon = true;
@@ -102,6 +110,7 @@ void clsGame::NextRound() {
 }
 
 void clsGame::KillPlayer(int16_t ofCount) {
+    if (Over()) return;
     mStatus = 0;
     mLives = Saturated16(std::max<int32_t>(int32_t{mLives} - ofCount, 0));
     if (mLives != 0) return;
@@ -110,9 +119,9 @@ void clsGame::KillPlayer(int16_t ofCount) {
         return;
     }
     // The name entry opens over the playfield: its bar shows the game as it ended.
-    if (gGlobals && gGlobals->gLevelMap && gGlobals->gStatusBar) gGlobals->gStatusBar->Draw(false);
-    HiscoreEntry();
+    DrawStatusBar();
     mRound = 0;
+    HiscoreEntry();
 }
 
 bool clsGame::TryRound(const std::string& levelFile, int16_t round) {
@@ -129,6 +138,18 @@ bool clsGame::TryRound(const std::string& levelFile, int16_t round) {
 
 void clsGame::AddLife(int16_t count) {
     mLives = Saturated16(std::max<int32_t>(int32_t{mLives} + count, 0));
+    DrawStatusBar();
+}
+
+void clsGame::AddPoints(int32_t points) {
+    mPoints += points;
+    DrawStatusBar();
+}
+
+bool clsGame::AskToLeave() {
+    if (!Confirm(".\\data\\images\\msg_bk.bmp", "", "")) return false;
+    KillPlayer(kEveryLife);
+    return true;
 }
 
 void clsGame::HiscoreEntry() {

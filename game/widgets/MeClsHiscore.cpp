@@ -83,26 +83,20 @@ void MeClsHiscore::Save() const {
     ReplaceFileAtomically(mPath, EncodeScores(plain) + "\r\n");
 }
 
+size_t MeClsHiscore::PlaceFor(int32_t score) const {
+    size_t place = 0;
+    while (place < mScores.size() && mScores[place] >= score) ++place;
+    return place;
+}
+
 bool MeClsHiscore::Qualified(int32_t score, int16_t maxscores) const {
-    for (int i = 1; i <= Count(); ++i) {
-        if (i > maxscores) return false;
-        if (score > mScores[i - 1]) return true;
-    }
-    return mScores.empty();
+    return maxscores > 0 && PlaceFor(score) < static_cast<size_t>(maxscores);
 }
 
 void MeClsHiscore::AddHiscore(int32_t score, const std::string& name) {
-    for (size_t i = 0; i < mScores.size(); ++i) {
-        if (mScores[i] < score) {
-            mNames.insert(mNames.begin() + static_cast<std::ptrdiff_t>(i), name);
-            mScores.insert(mScores.begin() + static_cast<std::ptrdiff_t>(i), score);
-            return;
-        }
-    }
-    if (mScores.empty()) {
-        mNames.push_back(name);
-        mScores.push_back(score);
-    }
+    const auto place = static_cast<std::ptrdiff_t>(PlaceFor(score));
+    mNames.insert(mNames.begin() + place, name);
+    mScores.insert(mScores.begin() + place, score);
 }
 
 bool MeClsHiscore::GetHiscore(int16_t index, std::string& hName, int32_t& hValue) const {

@@ -28,9 +28,9 @@ class MeClsHiscore {
     // a failure keeps the file that was there and the table in memory.
     void Save() const;
 
-    // Whether `score` beats one of the first `maxscores` entries (or the table is empty).
+    // Whether `score` would stand among the first `maxscores` entries.
     bool Qualified(int32_t score, int16_t maxscores) const;
-    // Inserts the entry before the first lower score; an empty table takes any entry.
+    // Inserts the entry before the first lower score, or at the end; nothing is removed.
     void AddHiscore(int32_t score, const std::string& name);
 
     // The entry at `index` (from 1); false, leaving the outputs alone, beyond the end.
@@ -45,6 +45,10 @@ class MeClsHiscore {
     static std::string EncodeScores(std::string_view plain);
 
   private:
+    // Where a new score goes: after every entry that is not lower, so that
+    // among equal scores the older entry comes first.
+    size_t PlaceFor(int32_t score) const;
+
     std::vector<std::string> mNames;
     std::vector<int32_t> mScores;
     std::string mPath;

@@ -29,7 +29,7 @@ void DrawStatusBar(bool fDrawOnlyTime) {
 }
 
 void AddPoints(int32_t points) {
-    if (gGlobals->gGame) gGlobals->gGame->Points(gGlobals->gGame->Points() + points);
+    if (gGlobals->gGame) gGlobals->gGame->AddPoints(points);
 }
 
 void WinRound() {
@@ -44,7 +44,6 @@ void CountDownTimeBonus() {
         --gGlobals->gTimeToEnd;
         if (step == 9) {
             AddPoints(1);
-            DrawStatusBar(false);
             step = 0;
         } else {
             ++step;
@@ -57,12 +56,10 @@ void ApplyBonus(char kind, clsLevelMap::MonsterList& monsters) {
     switch (kind) {
         case 'B':
             AddPoints(kBonusPoints);
-            DrawStatusBar(false);
             PlaySound(gGlobals->bufSoundPickupBonus);
             break;
         case 'L':
             if (gGlobals->gGame) gGlobals->gGame->AddLife(1);
-            DrawStatusBar(false);
             PlaySound(gGlobals->bufSoundPickupLife);
             break;
         case 'K':
@@ -110,6 +107,9 @@ int16_t clsLevelMap::PickupCoins(int16_t x, int16_t y) {
         ++taken;
         slot = 0;
     }
+    // The coins count before the round is won: the password message and the
+    // high-score entry that may follow show the full score.
+    AddPoints(kCoinPoints * taken);
     if (mCoinCount == 0) {
         RedrawBackground(false);
         DrawStatusBar(false);
@@ -118,8 +118,6 @@ int16_t clsLevelMap::PickupCoins(int16_t x, int16_t y) {
         WinRound();
         if (fQuit) return 0;
     }
-    AddPoints(kCoinPoints * taken);
-    DrawStatusBar(false);
     return taken;
 }
 

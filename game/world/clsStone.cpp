@@ -68,9 +68,7 @@ void clsStone::KillMonsterAt(int16_t nx, int16_t ny) {
         if (std::abs(sprite.screenx() - nx) <= kBox && std::abs(sprite.screeny() - ny) <= kBox) {
             (*it)->Kill();
             monsters.erase(it);
-            if (gGlobals->gGame)
-                gGlobals->gGame->Points(gGlobals->gGame->Points() + kMonsterPoints);
-            if (gGlobals->gStatusBar) gGlobals->gStatusBar->Draw(false);
+            if (gGlobals->gGame) gGlobals->gGame->AddPoints(kMonsterPoints);
             return;
         }
     }
@@ -99,7 +97,7 @@ bool clsStone::StepFalling(int16_t& tx, int16_t& ty) {
     mSprite.PrecountGo(tx, ty, kDirDown, -1);
     if (CanMoveTo(tx, ty)) return true;
     PlaySound(gGlobals->bufSoundStone);
-    mModeValue = kModeRolling;
+    mMode = kModeRolling;
     if (mRunDir == kDirDown) {
         mSprite.Direction(GameRandom() >= 0.5 ? kDirLeft : kDirRight);
         mRunDir = mSprite.Direction();
@@ -121,7 +119,7 @@ bool clsStone::StepResting(int16_t& tx, int16_t& ty) {
             mFallDelayValue = 3;
             return false;
         }
-        mModeValue = kModeFalling;
+        mMode = kModeFalling;
         mRunDir = kDirDown;
         mSprite.Direction(kDirDown);
         mFallDelayValue = -1;
@@ -133,7 +131,7 @@ bool clsStone::StepResting(int16_t& tx, int16_t& ty) {
     } else if (mFallDelayValue == -1) {
         mFallDelayValue = 3;
     } else {
-        mModeValue = kModeRolling;
+        mMode = kModeRolling;
         mRunDir = roll;
         mSprite.Direction(roll);
         mSprite.MoveSpeed(kRollSpeed);
@@ -147,14 +145,14 @@ bool clsStone::StepRolling(int16_t& tx, int16_t& ty) {
     if (CanMoveTo(mSprite.screenx(), below)) {
         mSprite.Direction(kDirDown);
         mSprite.MoveSpeed(kFallSpeed);
-        mModeValue = kModeFalling;
+        mMode = kModeFalling;
         tx = mSprite.screenx();
         ty = below;
         return true;
     }
     mSprite.PrecountGo(tx, ty);
     if (CanMoveTo(tx, ty)) return true;
-    mModeValue = kModeResting;
+    mMode = kModeResting;
     mSprite.Direction(kDirNone);
     mSprite.MoveSpeed(kFallSpeed);
     return false;
@@ -173,7 +171,7 @@ void clsStone::Fall() {
     int16_t tx = sx;
     int16_t ty = sy;
     bool move = false;
-    switch (mModeValue) {
+    switch (mMode) {
         case kModeFalling:
             move = StepFalling(tx, ty);
             break;

@@ -28,10 +28,10 @@ class clsStone {
     // Draws the stone onto the whole map and queues its box for the screen.
     void Draw();
 
-    int32_t mMode() const { return mModeValue; }
-    int32_t mRunDirection() const { return mRunDir; }
-    int16_t mFallDelay() const { return mFallDelayValue; }
-    int16_t mSleep() const { return mSleepValue; }
+    int32_t Mode() const { return mMode; }
+    int32_t RunDirection() const { return mRunDir; }
+    int16_t FallDelay() const { return mFallDelayValue; }
+    int16_t SleepLeft() const { return mSleepValue; }
 
   private:
     bool CanMoveTo(int16_t nx, int16_t ny);
@@ -46,7 +46,7 @@ class clsStone {
 
     clsLevelMap& mLevelMap;
     MeClsPlayer mSprite;
-    int32_t mModeValue = kModeResting;
+    int32_t mMode = kModeResting;
     int32_t mRunDir = kDirDown;
     int16_t mFallDelayValue = -1;
     int16_t mSleepValue = 0;

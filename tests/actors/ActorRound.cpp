@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "GameLoop.h"
 #include "LevelFile.h"
 #include "ProgramPaths.h"
 #include "TestFiles.h"
 #include "clsGame.h"
 #include "clsGlobals.h"
-#include "clsMonster.h"
 #include "clsPlayer.h"
 
 namespace tunnex::testing_support {
@@ -39,7 +39,9 @@ void GiveSheets(clsGlobals& g) {
     g.objDD7->CreateSurface(640, 480, g.surfMain);
 }
 
-// Answers every screen shown between rounds (the next round's password) with Escape.
+// Answers every screen shown between rounds (the next round's password, the
+// name entry, the high scores) by tapping Escape: a screen may wait for a key
+// held from before to be let go.
 class EscapeKeyboard : public InputDevice {
   public:
     ErrorNumber Acquire() override { return kOk; }
@@ -47,10 +49,13 @@ class EscapeKeyboard : public InputDevice {
     ErrorNumber Poll() override { return kOk; }
     ErrorNumber GetDeviceStateKeyboard(KeyTable& keys) override {
         keys = {};
-        keys[1] = 0x80;
+        if (++mReads % 2 == 1) keys[1] = 0x80;
         return kOk;
     }
     ErrorNumber GetDeviceStateJoystick(JoystickState&) override { return kErrNoDevice; }
+
+  private:
+    int mReads = 0;
 };
 
 }  // namespace
@@ -59,8 +64,11 @@ ActorRound::ActorRound(const std::vector<std::string>& grid) {
     clock.world->now = 1000;
     SetProgramFolder(mFolder.Path().string());
     std::filesystem::create_directories(mFolder.Path() / "data" / "textures");
+    std::filesystem::create_directories(mFolder.Path() / "data" / "images");
     testfiles::WriteBmp(mFolder.Path() / "data" / "textures" / "t.bmp", 120, 40,
                         [](int x, int) { return x < 40 ? 0x808080u : 0x604020u; });
+    testfiles::WriteBmp(mFolder.Path() / "data" / "images" / "statusbar.bmp", 640, 40,
+                        [](int, int) { return 0x404040u; });
 
     ResetProgramVariables();
     gGlobals = std::make_unique<clsGlobals>();
@@ -105,17 +113,10 @@ void ActorRound::PutPlayer(int16_t x, int16_t y) {
 void ActorRound::Frame(const KeyTable& keys, const JoystickState& joy) {
     clock.world->now += 35;
     gFrameStartTick = static_cast<int32_t>(clock.world->now);
-    Player().ProcessInput(keys, joy);
-    --gGlobals->gTimeToEnd;
-    if (gGlobals->gTimeToEnd <= 0) {
-        gGlobals->gTimeToEnd = 0;
-        Player().Kill();
-    }
-    mLevelMap->StoneFall();
-    const size_t count = mLevelMap->Monsters().size();
-    for (size_t i = 0; i < count && i < mLevelMap->Monsters().size(); ++i)
-        mLevelMap->Monsters()[i]->Go();
-    mLevelMap->RedrawBackground(false);
+    InputState input;
+    input.keys = keys;
+    input.joystick = joy;
+    PlayFrame(*mLevelMap, mPlay, input);
 }
 
 void ActorRound::Frames(int count, const KeyTable& keys) {
@@ -125,6 +126,12 @@ void ActorRound::Frames(int count, const KeyTable& keys) {
 KeyTable ActorRound::Keys(std::initializer_list<int> down) {
     KeyTable keys{};
     for (int code : down) keys[code] = 0x80;
+    return keys;
+}
+
+FrameKeys ActorRound::KeysOfAFrame(std::initializer_list<int> down) {
+    FrameKeys keys;
+    keys.Read(Keys(down));
     return keys;
 }
 

@@ -1,6 +1,6 @@
 // A small round built from a grid of letters, with the shared state it needs:
 // an off-screen display, sprite sheets, counted sounds, a game and a clock the
-// test holds. Frames run the actors in the game's order.
+// test holds. Frames are the game's own frame of play.
 #pragma once
 
 #include <map>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameLoop.h"
 #include "Platform.h"
 #include "SpriteTestSupport.h"
 #include "TestLevelFiles.h"
@@ -39,11 +40,13 @@ class ActorRound {
     // Moves the player (and its mark) to map pixel (x, y).
     void PutPlayer(int16_t x, int16_t y);
 
-    // One frame as the frame loop runs it: the player with these keys, the time,
-    // the stones, the monsters, the redraw. The clock moves on by 35 ms.
+    // The game's frame of play with these keys; the clock moves on by 35 ms
+    // first. Frames carry their memory (keys held, the pause) from one to the next.
     void Frame(const KeyTable& keys = {}, const JoystickState& joy = {});
     void Frames(int count, const KeyTable& keys = {});
     static KeyTable Keys(std::initializer_list<int> down);
+    // The keys as a frame hands them to the player: all of them just pressed.
+    static FrameKeys KeysOfAFrame(std::initializer_list<int> down);
 
     int Plays(const SoundBufferRef& buffer) const;
     ScriptedClock clock;
@@ -52,6 +55,7 @@ class ActorRound {
     testing::TempFolder mFolder;
     std::shared_ptr<clsLevelMap> mLevelMap;
     std::shared_ptr<clsGame> mGame;
+    PlayMemory mPlay;
 };
 
 }  // namespace tunnex::testing_support

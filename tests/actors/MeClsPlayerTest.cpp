@@ -103,7 +103,7 @@ TEST_F(SpriteFixture, DyingShowsFifteenFramesThenIsDead) {
     // Within the interval nothing advances: frame -1 is outside the sheet.
     sprite.Draw(false, 2050);
     EXPECT_TRUE(dead->calls.empty() && screen->calls.empty());
-    EXPECT_EQ(sprite.mDeadCount(), 0);
+    EXPECT_EQ(sprite.DeadCount(), 0);
 
     std::vector<int32_t> rowsShown;
     int32_t t = 2000;
@@ -119,7 +119,7 @@ TEST_F(SpriteFixture, DyingShowsFifteenFramesThenIsDead) {
         }
     }
     EXPECT_EQ(sprite.Status(), kStatusDead);
-    EXPECT_EQ(sprite.mDeadCount(), 16);
+    EXPECT_EQ(sprite.DeadCount(), 16);
     ASSERT_EQ(rowsShown.size(), 30u);
     for (int frame = 0; frame < 15; ++frame) {
         EXPECT_EQ(rowsShown[2 * frame], frame);

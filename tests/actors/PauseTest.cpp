@@ -13,6 +13,7 @@ using testing_support::ActorRound;
 TEST(Pause, PPausesAndPAgainResumesOncePerPress) {
     ActorRound round({"P0"});
     RoundPause pause;
+    FrameKeys keys;
     const KeyTable p = ActorRound::Keys({kKeyP});
     const KeyTable none{};
     const struct {
@@ -20,7 +21,10 @@ TEST(Pause, PPausesAndPAgainResumesOncePerPress) {
         bool paused;
     } frames[] = {{&none, false}, {&p, true},  {&p, true},     {&none, true},
                   {&p, false},    {&p, false}, {&none, false}, {&p, true}};
-    for (const auto& frame : frames) EXPECT_EQ(pause.Frame(*frame.keys), frame.paused);
+    for (const auto& frame : frames) {
+        keys.Read(*frame.keys);
+        EXPECT_EQ(pause.Frame(keys), frame.paused);
+    }
 
     // The sign sits in the middle of the view.
     const Rect sign = RoundPause::kSignRect;

@@ -13,14 +13,14 @@ using testing_support::ActorRound;
 
 TEST(Coins, TwoCoinsInReachAreTakenByOneStep) {
     ActorRound round({"P0C0", "00C0", "000C"});
-    round.Frames(2, ActorRound::Keys({kKeyCodeDown}));
+    round.Frames(2, ActorRound::Keys({kKeyDown}));
     ASSERT_EQ(round.PlayerSprite().screeny(), 20);
-    round.Frames(4, ActorRound::Keys({kKeyCodeRight}));
+    round.Frames(4, ActorRound::Keys({kKeyRight}));
     EXPECT_EQ(round.Map().CoinCount(), 3);
     EXPECT_EQ(round.Game().Points(), 0);
 
     // At (50, 20) both coins of the third column are in reach.
-    round.Frame(ActorRound::Keys({kKeyCodeRight}));
+    round.Frame(ActorRound::Keys({kKeyRight}));
     EXPECT_EQ(round.Map().CoinCount(), 1);
     EXPECT_EQ(round.Game().Points(), 20);
     EXPECT_EQ(round.Plays(gGlobals->bufSoundCoin), 2);
@@ -39,11 +39,11 @@ TEST(Coins, LastCoinWinsWithOnePointForEveryFullTenFramesLeft) {
     } table[] = {{1234, 133}, {9, 10}, {10, 11}};
     for (const auto& row : table) {
         ActorRound round({"P0C0"});
-        round.Frames(4, ActorRound::Keys({kKeyCodeRight}));
+        round.Frames(4, ActorRound::Keys({kKeyRight}));
         ASSERT_EQ(round.Game().Points(), 0);
         // The frame's own count-down comes after the player's step.
         gGlobals->gTimeToEnd = row.timeLeft;
-        round.Player().ProcessInput(ActorRound::Keys({kKeyCodeRight}), {});
+        round.Player().ProcessInput(ActorRound::KeysOfAFrame({kKeyRight}), {});
         EXPECT_EQ(round.Game().Points(), row.points) << row.timeLeft;
         EXPECT_EQ(round.Map().CoinCount(), 0);
         EXPECT_EQ(round.Plays(gGlobals->bufSoundWinRound), 1);
@@ -67,7 +67,7 @@ TEST(Bonuses, EachBonusHasItsEffect) {
         const int16_t lives = round.Game().Lives();
         gGlobals->gTimeToEnd = 500;
         for (int i = 0; i < 5; ++i)
-            round.Player().ProcessInput(ActorRound::Keys({kKeyCodeRight}), {});
+            round.Player().ProcessInput(ActorRound::KeysOfAFrame({kKeyRight}), {});
         EXPECT_TRUE(round.Map().Bonuses().empty()) << row.letter;
         EXPECT_EQ(round.At(80, 0), '0');
         EXPECT_EQ(round.Game().Points(), row.points) << row.letter;
@@ -79,12 +79,22 @@ TEST(Bonuses, EachBonusHasItsEffect) {
     }
 }
 
+TEST(Bonuses, TheLastCoinAndALevelEndInOneStepWinTheRoundOnce) {
+    ActorRound round({"PC", "0E"});
+    round.PutPlayer(0, 20);
+    round.Frame(ActorRound::Keys({kKeyRight}));
+    EXPECT_EQ(round.Map().CoinCount(), 0);
+    EXPECT_TRUE(round.Map().Bonuses().empty());
+    EXPECT_EQ(round.Game().Round(), 2);
+    EXPECT_EQ(round.Game().Status(), 0);
+}
+
 TEST(Bonuses, KillAllKillsEveryMonsterOrOnlyPlaysItsSound) {
     for (const std::string monsters : {"", "M"}) {
         ActorRound round({"P0K0", "WWWW", monsters.empty() ? "0000" : "M00M"});
-        round.Frames(4, ActorRound::Keys({kKeyCodeRight}));
+        round.Frames(4, ActorRound::Keys({kKeyRight}));
         EXPECT_TRUE(round.Map().Monsters().size() == (monsters.empty() ? 0u : 2u));
-        round.Frame(ActorRound::Keys({kKeyCodeRight}));
+        round.Frame(ActorRound::Keys({kKeyRight}));
         EXPECT_TRUE(round.Map().Monsters().empty());
         EXPECT_EQ(round.Plays(gGlobals->bufSoundPickupKillAll), 1);
         EXPECT_EQ(round.Plays(gGlobals->bufSoundMonsterDead), monsters.empty() ? 0 : 2);

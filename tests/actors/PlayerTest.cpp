@@ -18,15 +18,15 @@ TEST(PlayerSteering, KeysAndJoystickChooseTheDirection) {
         bool steers;
         int32_t direction;
     } table[] = {
-        {{kKeyCodeLeft, kKeyCodeRight}, false, 0, 0, true, kDirRight},
-        {{kKeyCodeUp, kKeyCodeLeft}, false, 0, 0, true, kDirUp},
-        {{kKeyCodeUp, kKeyCodeDown}, false, 0, 0, true, kDirDown},
-        {{kKeyCodeDown, kKeyCodeRight}, false, 0, 0, true, kDirRight},
-        {{kKeyCodeLeft}, false, 0, 0, true, kDirLeft},
+        {{kKeyLeft, kKeyRight}, false, 0, 0, true, kDirRight},
+        {{kKeyUp, kKeyLeft}, false, 0, 0, true, kDirUp},
+        {{kKeyUp, kKeyDown}, false, 0, 0, true, kDirDown},
+        {{kKeyDown, kKeyRight}, false, 0, 0, true, kDirRight},
+        {{kKeyLeft}, false, 0, 0, true, kDirLeft},
         {{}, false, 80, 80, false, kDirNone},
         // With the joystick in use the keys are not looked at.
-        {{kKeyCodeRight}, true, 0, 0, false, kDirNone},
-        {{kKeyCodeRight}, true, 50, -50, true, kDirUp},
+        {{kKeyRight}, true, 0, 0, false, kDirNone},
+        {{kKeyRight}, true, 50, -50, true, kDirUp},
         {{}, true, 50, 49, true, kDirRight},
         {{}, true, -60, 10, true, kDirLeft},
         {{}, true, 0, 30, true, kDirDown},
@@ -46,7 +46,7 @@ TEST(PlayerSteering, JoystickSteersOnlyWhenEnabledAndAvailable) {
     ActorRound round({"P000", "0000"});
     JoystickState down;
     down.lY = 100;
-    const KeyTable right = ActorRound::Keys({kKeyCodeRight});
+    const KeyTable right = ActorRound::Keys({kKeyRight});
     round.Frame(right, down);
     EXPECT_EQ(round.PlayerSprite().screenx(), 10);
 
@@ -64,9 +64,9 @@ TEST(PlayerMoves, BlockedStepsTurnThePlayerWithoutSound) {
         int key;
         int32_t facing;
     } table[] = {
-        {{"0S", "WP"}, kKeyCodeLeft, kDirLeft},   {{"0S", "WP"}, kKeyCodeUp, kDirUp},
-        {{"0S", "WP"}, kKeyCodeRight, kDirRight}, {{"0S", "WP"}, kKeyCodeDown, kDirDown},
-        {{"P0", "00"}, kKeyCodeUp, kDirUp},       {{"P0", "00"}, kKeyCodeLeft, kDirLeft},
+        {{"0S", "WP"}, kKeyLeft, kDirLeft},   {{"0S", "WP"}, kKeyUp, kDirUp},
+        {{"0S", "WP"}, kKeyRight, kDirRight}, {{"0S", "WP"}, kKeyDown, kDirDown},
+        {{"P0", "00"}, kKeyUp, kDirUp},       {{"P0", "00"}, kKeyLeft, kDirLeft},
     };
     for (const auto& row : table) {
         ActorRound round(row.grid);
@@ -86,7 +86,7 @@ TEST(PlayerMoves, StepDigsMovesTheMarkAndPlaysTheDigSound) {
     EXPECT_EQ(round.PlayerSprite().screenx(), 0);
     EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 0);
 
-    round.Frame(ActorRound::Keys({kKeyCodeRight}));
+    round.Frame(ActorRound::Keys({kKeyRight}));
     EXPECT_EQ(round.PlayerSprite().screenx(), 10);
     EXPECT_EQ(round.At(0, 0), '0');
     EXPECT_EQ(round.At(10, 0), 'P');
@@ -107,7 +107,7 @@ TEST(PlayerMoves, ViewFollowsThePlayerBeyondTheBounds) {
     ASSERT_EQ(sx, 0);
     ASSERT_EQ(sy, 0);
 
-    const KeyTable right = ActorRound::Keys({kKeyCodeRight});
+    const KeyTable right = ActorRound::Keys({kKeyRight});
     while (round.PlayerSprite().screenx() <= 420) {
         round.Frame(right);
         round.Map().GetSegment(sx, sy);
@@ -122,7 +122,7 @@ TEST(PlayerMoves, ViewFollowsThePlayerBeyondTheBounds) {
         round.Frame(right);
         round.Map().GetSegment(sx, sy);
         EXPECT_EQ(round.PlayerSprite().screenx() - sx, 436);
-        EXPECT_EQ(round.PlayerSprite().mSegmentX(), sx);
+        EXPECT_EQ(round.PlayerSprite().SegmentX(), sx);
     }
 }
 
@@ -131,10 +131,10 @@ TEST(PlayerMoves, ViewClampsAtTheMapEdges) {
     std::vector<std::string> grid(11, std::string(16, '0'));
     grid[10][15] = 'P';
     ActorRound round(grid);
-    const KeyTable left = ActorRound::Keys({kKeyCodeLeft});
+    const KeyTable left = ActorRound::Keys({kKeyLeft});
     round.Player().CenterScreenByPlayer();
     for (int i = 0; i < 20; ++i) {
-        round.Frame(i % 2 ? left : ActorRound::Keys({kKeyCodeUp}));
+        round.Frame(i % 2 ? left : ActorRound::Keys({kKeyUp}));
         int16_t sx = -1, sy = -1;
         round.Map().GetSegment(sx, sy);
         ASSERT_EQ(sx, 0);
@@ -142,18 +142,47 @@ TEST(PlayerMoves, ViewClampsAtTheMapEdges) {
     }
 }
 
-TEST(PlayerLives, EveryFrameWithEDownTakesALife) {
+TEST(PlayerLives, ETakesOneLifePerPressAndNoneOnceTheRoundHasEnded) {
     ActorRound round({"P0"});
     const int16_t lives = round.Game().Lives();
-    round.Frame(ActorRound::Keys({kKeyCodeE}));
+    const KeyTable e = ActorRound::Keys({kKeyE});
+    round.Frame(e);
     EXPECT_EQ(round.Game().Lives(), lives - 1);
     EXPECT_EQ(round.Game().Status(), 0);
     // No dying animation: the player stays alive in this attempt.
     EXPECT_EQ(round.PlayerSprite().Status(), kStatusAlive);
-    // Every frame in which E is down takes one more, so E held on takes one
-    // in the first frame of the next attempt too.
-    round.Frame(ActorRound::Keys({kKeyCodeE}));
-    EXPECT_EQ(round.Game().Lives(), lives - 2);
+    round.Frames(3, e);  // held
+    round.Frame();
+    round.Frame(e);  // pressed again, but this round is already lost
+    EXPECT_EQ(round.Game().Lives(), lives - 1);
+}
+
+TEST(PlayerLives, EPressedAsTheLastLifeEndsEndsTheGameOnce) {
+    ActorRound round({"P0"});
+    round.Game().AddLife(-4);
+    round.Game().Points(50);
+    gGlobals->gHiscores.AddHiscore(10, "LOW");
+    round.Player().Kill();
+    for (int frames = 0; round.PlayerSprite().Status() == kStatusDying && frames < 200; ++frames)
+        round.Frame();
+    ASSERT_EQ(round.PlayerSprite().Status(), kStatusDead);
+    // This frame reports the last life lost, and E goes down in it.
+    round.Frame(ActorRound::Keys({kKeyE}));
+    EXPECT_EQ(round.Game().Lives(), 0);
+    EXPECT_TRUE(round.Game().Over());
+    EXPECT_EQ(gGlobals->gHiscores.Count(), 2);
+}
+
+TEST(PlayerKeys, EscapeHeldDownAsksOnceWhetherToLeave) {
+    ActorRound round({"P0"});
+    const KeyTable escape = ActorRound::Keys({kKeyEscape});
+    const uint32_t start = round.clock.world->now;
+    round.Frame(escape);  // the question opens; the keyboard answers No
+    const uint32_t answered = round.clock.world->now;
+    EXPECT_GT(answered - start, 35u);
+    round.Frames(3, escape);
+    EXPECT_EQ(round.clock.world->now - answered, 3u * 35u);  // no question while it is held
+    EXPECT_EQ(round.Game().Lives(), 5);
 }
 
 TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {
@@ -163,7 +192,7 @@ TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {
     round.Player().Kill();
     EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayerDead), 1);
 
-    const KeyTable everything = ActorRound::Keys({kKeyCodeRight, kKeyCodeE});
+    const KeyTable everything = ActorRound::Keys({kKeyRight, kKeyE});
     int frames = 0;
     while (round.PlayerSprite().Status() == kStatusDying && frames < 200) {
         round.Frame(everything);
@@ -174,7 +203,7 @@ TEST(PlayerLives, DyingIgnoresKeysAndTheDeadFrameStillSteps) {
     EXPECT_EQ(round.Game().Lives(), lives);
 
     // The frame after the animation ends reports the lost life and still steps.
-    round.Frame(ActorRound::Keys({kKeyCodeRight}));
+    round.Frame(ActorRound::Keys({kKeyRight}));
     EXPECT_EQ(round.Game().Lives(), lives - 1);
     EXPECT_EQ(round.PlayerSprite().screenx(), 10);
 }

@@ -37,9 +37,9 @@ TEST(Stones, StandFourFramesThenFallAndRollOnAtRandom) {
     }
     EXPECT_EQ(round.At(0, 80), 'S');
     EXPECT_EQ(round.At(0, 0), '0');
-    EXPECT_EQ(stone.mMode(), clsStone::kModeRolling);
+    EXPECT_EQ(stone.Mode(), clsStone::kModeRolling);
     EXPECT_EQ(stone.MePlayer().Direction(), expected);
-    EXPECT_EQ(stone.mRunDirection(), expected);
+    EXPECT_EQ(stone.RunDirection(), expected);
     EXPECT_EQ(round.Plays(gGlobals->bufSoundStone), 1);
 }
 
@@ -47,15 +47,15 @@ TEST(Stones, StoneOnAStoneRollsLeftWhenBothSidesAreOpenAndKeepsThatWay) {
     ActorRound round({"0S0", "0S0", "0xx"});
     ResetGameRandom();
     clsStone& top = round.Map().Stone(0);
-    for (int frame = 0; frame < 40 && top.mMode() != clsStone::kModeRolling; ++frame)
+    for (int frame = 0; frame < 40 && top.Mode() != clsStone::kModeRolling; ++frame)
         round.Map().StoneFall();
-    ASSERT_EQ(top.mRunDirection(), kDirLeft);
+    ASSERT_EQ(top.RunDirection(), kDirLeft);
     // Off the lower stone, down the open column, and landed at the bottom.
     for (int frame = 0; frame < 40 && !(PosOf(top) == StonePos{0, 80}); ++frame)
         round.Map().StoneFall();
     ASSERT_EQ(PosOf(top), (StonePos{0, 80}));
     round.Map().StoneFall();
-    EXPECT_EQ(top.mMode(), clsStone::kModeRolling);
+    EXPECT_EQ(top.Mode(), clsStone::kModeRolling);
     EXPECT_EQ(top.MePlayer().Direction(), kDirLeft);
     // The landing drew no random number: the sequence is still at its start.
     const double next = GameRandom();

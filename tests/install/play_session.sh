@@ -1,8 +1,8 @@
 #!/bin/sh
 # play_session.sh TUNNEX WORK CONFIG DATA — runs on a virtual display (xvfb-run).
 # Plays the installed game with synthetic keys as a person would: a new game
-# whose lives are all given up with E, a name typed into the high-score table,
-# then the sound switched off in the options. Succeeds when "tunnex.ini" (with
+# whose lives are all given up with E, one press each, a name typed into the
+# high-score table, then the sound switched off in the options. Succeeds when "tunnex.ini" (with
 # the sound off) and "hiscore.dat" are in the XDG folders and the game ends
 # cleanly when its window is closed.
 set -u
@@ -41,14 +41,12 @@ window=$(xdotool search --sync --name '^Tunnex$' | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
-# "New game"; E held until every life is gone. The empty table takes any score.
+# "New game"; E pressed five times, one life each. The empty table takes any score.
 tap Return
 await_text "$work/trace" "Running game" || fail "no round started"
-xdotool keydown e
-sleep 3
-xdotool keyup e
+tap e e e e e
 sleep 0.3
-# The held E may have typed itself into the name: clear it, type one, confirm.
+# A late E may have typed itself into the name: clear it, type one, confirm.
 tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 tap m o l e Return
 # Waits up to ten seconds for the table to be saved.

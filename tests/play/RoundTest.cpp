@@ -83,6 +83,31 @@ TEST_F(Round, APausedRoundKeepsItsTime) {
     EXPECT_EQ(timeAtRead, (std::vector<int32_t>{40, 39, 39, 39, 39, 39, 38, 37}));
 }
 
+// A rebuilt round starts at once, and its first frame still finds E down.
+TEST_F(Round, ETakesOneLifePerPressHoweverLongItIsHeld) {
+    WriteRounds({{1, {"P0", "00"}}});
+    std::vector<int> livesAtRead;
+    keyboard->onRead = [&](int read) {
+        livesAtRead.push_back(Game().Lives());
+        keyboard->held[kKeyE] = (read <= 4 || read == 6) ? 0x80 : 0;
+        if (read == 8) fQuit = true;
+    };
+    Game().OneGame(1);
+    EXPECT_EQ(livesAtRead, (std::vector<int>{5, 4, 4, 4, 4, 4, 3, 3}));
+}
+
+TEST_F(Round, TheVictoryScoreIsStoredWithTheLastCoin) {
+    WriteRounds({{70, {"PC"}}});
+    keyboard->held[kKeyRight] = 0x80;
+    Game().OneGame(70);
+    ASSERT_EQ(Game().Round(), 0);
+    std::string name;
+    int32_t stored = 0;
+    ASSERT_TRUE(gGlobals->gHiscores.GetHiscore(1, name, stored));
+    EXPECT_GE(Game().Points(), 10);
+    EXPECT_EQ(stored, Game().Points());
+}
+
 // What the trace shows at the start of each attempt after the first.
 struct AttemptStart {
     int lives;
@@ -216,6 +241,7 @@ TEST_F(Round, GameOverWithAQualifyingScoreEntersTheName) {
     keyboard->onRead = [&](int) {
         if (columnsAtEntry < 0) columnsAtEntry = livesDigitColumns();
     };
+    gGlobals->gHiscores.AddHiscore(100, "LOW");
     Game().Points(500);
     Game().KillPlayer(1000);
     EXPECT_EQ(columnsAtEntry, 16);  // "0"
@@ -226,6 +252,9 @@ TEST_F(Round, GameOverWithAQualifyingScoreEntersTheName) {
     EXPECT_EQ(name, "");
     EXPECT_EQ(score, 500);
     EXPECT_EQ(Game().Round(), 0);
+    // The game ends once: leaving it again in the same frame enters no second name.
+    Game().KillPlayer(1000);
+    EXPECT_EQ(gGlobals->gHiscores.Count(), 2);
 }
 
 struct LivesCase {

@@ -464,6 +464,24 @@ TEST_F(GameRecording, TimedemoPlaysTheWholeRecordingWithTheSameDigestEveryTime) 
     EXPECT_EQ(ProgramFolder(), game.path().string());
 }
 
+TEST_F(GameRecording, PlaybackNeitherReadsNorChangesThePlayersOwnHome) {
+    // The player's files: another game speed, and high scores the recording lacks.
+    testfiles::TempFolder home;
+    WriteAll(home.path() / "tunnex.ini", "Sound=0\r\nMusic=0\r\nGameSpeed=1\r\n");
+    WriteAll(home.path() / "hiscore.dat", "not the recording's\r\n");
+    Record(ThisGame());
+    std::string alone, problem;
+    ASSERT_EQ(Timedemo(alone, problem), 0) << problem;
+    setenv("TUNNEX_HOME", home.path().c_str(), 1);
+    std::string beside;
+    const int status = Timedemo(beside, problem);
+    unsetenv("TUNNEX_HOME");
+    EXPECT_EQ(status, 0) << problem;
+    EXPECT_EQ(DigestOf(beside), DigestOf(alone));
+    EXPECT_EQ(ReadAll(home.path() / "tunnex.ini"), "Sound=0\r\nMusic=0\r\nGameSpeed=1\r\n");
+    EXPECT_EQ(ReadAll(home.path() / "hiscore.dat"), "not the recording's\r\n");
+}
+
 TEST_F(GameRecording, CutShortRecordingIsPlayedToTheCutAndReported) {
     Record(ThisGame(), 400);
     const std::string whole = ReadAll(file);

@@ -220,22 +220,33 @@ MeClsHiscore TableOf(const std::vector<int32_t>& scores) {
     return table;
 }
 
-TEST(Hiscore, EntriesKeepTheirPlaceAndQualifyOnlyByBeatingOne) {
+TEST(Hiscore, AScoreQualifiesWhenItWouldStandAmongTheFirstNine) {
     MeClsHiscore empty;
     EXPECT_TRUE(empty.Qualified(0, 9));
     empty.AddHiscore(0, "ZERO");
     EXPECT_EQ(Entries(empty), (std::vector<std::pair<std::string, int32_t>>{{"ZERO", 0}}));
 
+    // A table with free places takes every score, each after the equal ones.
+    MeClsHiscore one = TableOf({500});
+    EXPECT_TRUE(one.Qualified(10, 9));
+    EXPECT_TRUE(one.Qualified(500, 9));
     MeClsHiscore four = TableOf({500, 300, 300, 100});
     four.AddHiscore(300, "NEW");  // after both 300s, before 100
-    four.AddHiscore(100, "LOW");  // beats nothing: not added
-    EXPECT_EQ(Entries(four), (std::vector<std::pair<std::string, int32_t>>{
-                                 {"a", 500}, {"b", 300}, {"c", 300}, {"NEW", 300}, {"d", 100}}));
-    EXPECT_FALSE(four.Qualified(100, 9));
-    EXPECT_FALSE(four.Qualified(50, 9));  // fewer than 9 entries, yet beats none
+    four.AddHiscore(100, "LOW");  // after the older 100
+    four.AddHiscore(-5, "LAST");
+    EXPECT_EQ(Entries(four), (std::vector<std::pair<std::string, int32_t>>{{"a", 500},
+                                                                           {"b", 300},
+                                                                           {"c", 300},
+                                                                           {"NEW", 300},
+                                                                           {"d", 100},
+                                                                           {"LOW", 100},
+                                                                           {"LAST", -5}}));
+    EXPECT_TRUE(four.Qualified(-5, 9));  // eighth place
+    EXPECT_FALSE(four.Qualified(0, 0));  // no place at all
 
     MeClsHiscore ten = TableOf({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
     EXPECT_TRUE(ten.Qualified(250, 9));   // beats the 9th, 200
+    EXPECT_FALSE(ten.Qualified(200, 9));  // tenth, after the 200 already there
     EXPECT_FALSE(ten.Qualified(150, 9));  // beats only the 10th
     ten.AddHiscore(250, "NINTH");
     ASSERT_EQ(ten.Count(), 11);

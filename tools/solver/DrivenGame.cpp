@@ -34,13 +34,13 @@ constexpr int32_t kBox = 40;
 uint8_t SteerKey(Steer steer) {
     switch (steer) {
         case Steer::Right:
-            return static_cast<uint8_t>(kKeyCodeRight);
+            return static_cast<uint8_t>(kKeyRight);
         case Steer::Up:
-            return static_cast<uint8_t>(kKeyCodeUp);
+            return static_cast<uint8_t>(kKeyUp);
         case Steer::Left:
-            return static_cast<uint8_t>(kKeyCodeLeft);
+            return static_cast<uint8_t>(kKeyLeft);
         case Steer::Down:
-            return static_cast<uint8_t>(kKeyCodeDown);
+            return static_cast<uint8_t>(kKeyDown);
         case Steer::GiveUp:
             return kKeyE;
         case Steer::None:
@@ -270,7 +270,7 @@ void DrivenWorld::WatchCloseCalls() {
     bool stoneNear = false;
     for (int i = 0; i < levelMap.StoneCount(); ++i) {
         const clsStone& stone = levelMap.Stone(i);
-        if (stone.mMode() != clsStone::kModeFalling) continue;
+        if (stone.Mode() != clsStone::kModeFalling) continue;
         const int32_t dx = std::abs(stone.MePlayer().screenx() - px);
         const int32_t dy = py - stone.MePlayer().screeny();
         if (dx <= kBox && dy >= -kBox && dy <= 2 * kBox) stoneNear = true;

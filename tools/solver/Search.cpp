@@ -121,7 +121,7 @@ class SquareGrid {
     }
     void NoteStone(const clsStone& stone) {
         Overlapped(stone.MePlayer(), [&](int32_t x, int32_t y) { stone_[At(x, y)] = true; });
-        if (stone.mMode() != clsStone::kModeFalling) return;
+        if (stone.Mode() != clsStone::kModeFalling) return;
         const int32_t x = stone.MePlayer().screenx() / kBox;
         for (int32_t y = stone.MePlayer().screeny() / kBox; y < h_; ++y) {
             if (!Inside(x, y) || terrain_[At(x, y)] != '0') break;
