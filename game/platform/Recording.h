@@ -159,8 +159,7 @@ class PlaybackWorld final : public OutsideWorld {
     // Recorded time is waited for where something happened (events, a key
     // change), where the game waits itself (a frame's sleep) and at the end.
     // In between, the stamps of a polling or tick loop only add up, until the
-    // game would run this far ahead of the recording: as long as the game's
-    // own idle wait, so a loop that waits for a key wakes as often as live.
+    // game would run this far ahead of the recording.
     static constexpr int32_t kLongestRunAheadMs = 50;
     int32_t PaceAheadMs();
     void WaitForPace();
