@@ -179,17 +179,27 @@ void Prepare(const Call& c, ScriptedWorld& world) {
 using testfiles::ReadAll;
 using testfiles::WriteAll;
 
+// A recording of the game's calls into `file`, answered by `scripted` and
+// timed by `clock`.
+auto StartRecording(const fs::path& file, ScriptedWorld& scripted,
+                    std::shared_ptr<FakeClock> clock) {
+    std::string problem;
+    RecordingHeader header;
+    header.gameVersion = "test";
+    auto recorder =
+        RecordingWorld::Start(file.string(), header, scripted, std::move(clock), problem);
+    EXPECT_TRUE(recorder) << problem;
+    return recorder;
+}
+
 class SeamRecording : public ::testing::Test {
   protected:
     void SetUp() override {
         calls = Session();
         ScriptedWorld scripted;
         auto clock = std::make_shared<FakeClock>();
-        std::string problem;
-        RecordingHeader header;
-        header.gameVersion = "test";
-        auto recorder = RecordingWorld::Start(file.string(), header, scripted, clock, problem);
-        ASSERT_TRUE(recorder) << problem;
+        auto recorder = StartRecording(file, scripted, clock);
+        ASSERT_TRUE(recorder);
         for (const Call& c : calls) {
             clock->now += c.realMsBefore;
             recordedMs += c.realMsBefore;
@@ -256,11 +266,8 @@ TEST(RecordingPace, ATickLoopIsWaitedForInStepsNotReadingByReading) {
     ScriptedWorld scripted;
     scripted.autoAdvancePerTick = 1;
     auto clock = std::make_shared<FakeClock>();
-    std::string problem;
-    RecordingHeader header;
-    header.gameVersion = "test";
-    auto recorder = RecordingWorld::Start(file.string(), header, scripted, clock, problem);
-    ASSERT_TRUE(recorder) << problem;
+    auto recorder = StartRecording(file, scripted, clock);
+    ASSERT_TRUE(recorder);
     const std::vector<uint32_t> recorded = calls(*recorder, clock.get());
     ASSERT_TRUE(recorder->Finish());
 
