@@ -9,8 +9,8 @@
 // loaded; the synthesiser renders only while a tune plays or its last notes
 // die away.
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <fluidsynth.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
