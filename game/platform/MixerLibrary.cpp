@@ -1,6 +1,7 @@
 // SDL_mixer opened at run time, on a thread of its own: see SdlPlatform.h.
 #include <dlfcn.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -16,8 +17,10 @@ namespace {
 
 struct MixerLoading {
     std::mutex mutex;  // the fields below
+    std::condition_variable finished;
     std::thread thread;
     bool started = false;
+    bool done = false;
     bool loaded = false;
 };
 
@@ -55,22 +58,35 @@ void StartLoadingMixer() {
         const bool loaded = LoadMixer();
         std::lock_guard<std::mutex> done(loading.mutex);
         loading.loaded = loaded;
+        loading.done = true;
+        loading.finished.notify_all();
     });
+}
+
+void FinishLoadingMixer() {
+    MixerLoading& loading = Loading();
+    std::unique_lock<std::mutex> lock(loading.mutex);
+    if (!loading.started) return;
+    loading.finished.wait(lock, [&loading] { return loading.done; });
+    if (!loading.thread.joinable()) return;
+    std::thread thread = std::move(loading.thread);
+    lock.unlock();
+    thread.join();
 }
 
 bool MixerReady() {
     MixerLoading& loading = Loading();
-    std::unique_lock<std::mutex> lock(loading.mutex);
-    if (!loading.started) {
-        loading.started = true;
-        loading.loaded = LoadMixer();
+    {
+        std::lock_guard<std::mutex> lock(loading.mutex);
+        if (!loading.started) {
+            loading.started = true;
+            loading.loaded = LoadMixer();
+            loading.done = true;
+            return loading.loaded;
+        }
     }
-    if (loading.thread.joinable()) {
-        std::thread thread = std::move(loading.thread);
-        lock.unlock();
-        thread.join();
-        lock.lock();
-    }
+    FinishLoadingMixer();
+    std::lock_guard<std::mutex> lock(loading.mutex);
     return loading.loaded;
 }
 

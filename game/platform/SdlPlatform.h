@@ -149,8 +149,9 @@ int32_t ScaleAxis(int32_t raw);
 TUNNEX_MIXER_FUNCTIONS(TUNNEX_DECLARE_MIXER_FUNCTION)
 #undef TUNNEX_DECLARE_MIXER_FUNCTION
 
-void StartLoadingMixer();  // on a thread of its own; once
-bool MixerReady();         // waits for the loading (or loads now); false: no sound
+void StartLoadingMixer();   // on a thread of its own; once
+bool MixerReady();          // waits for the loading (or loads now); false: no sound
+void FinishLoadingMixer();  // waits for a loading under way; loads nothing
 
 // ---- Sound and music (Audio.cpp) ------------------------------------------------
 bool OpenAudioDevice();

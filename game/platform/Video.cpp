@@ -218,7 +218,7 @@ bool OpenGameWindow(const GameWindowOptions& options) {
 }
 
 void CloseGameWindow() {
-    sdl::MixerReady();  // a start that failed before its sound: the loading ends first
+    sdl::FinishLoadingMixer();  // a start that failed before its sound
     sdl::CloseAudioDevice();
     sdl::CloseJoystick();
     sdl::VideoState& v = sdl::Video();
