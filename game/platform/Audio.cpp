@@ -158,7 +158,7 @@ class MixMusicLoader final : public MusicLoader {
 bool OpenAudioDevice() {
     bool& open = AudioIsOpen();
     if (open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!MixerReady() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kMixFrequency, MIX_DEFAULT_FORMAT, 2, kMixChunkBytes) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -10,6 +10,7 @@
 // die away.
 #include <dlfcn.h>
 #include <fluidsynth.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +29,9 @@ namespace {
 // Voices sounding at once: the game's busiest tune needs 73 at its peak, and a
 // voice that is never allocated costs nothing.
 constexpr int kPolyphony = 96;
+
+// The loading thread yields to the game's own thread (0 is the normal share).
+constexpr int kLoaderNiceness = 10;
 
 // The few library entry points the music needs, found when the library is opened.
 struct FluidLibrary {
@@ -138,6 +142,8 @@ class MusicEngine {
   private:
     // The loader thread: library, synthesiser and soundfont, then the wanted tune.
     void Load() {
+        // The first menu picture is drawn while this runs: it goes first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNiceness);
         FluidLibrary& fluid = Fluid();
         if (!fluid.Open()) return;
         fluid.setLogFunction(FLUID_WARN, nullptr, nullptr);

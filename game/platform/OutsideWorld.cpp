@@ -24,7 +24,7 @@ namespace {
 // wait at once, so keys and clicks are never late. The first yields after a
 // wait never wait: a frame loop (one or two yields, then its own wait) keeps
 // its deadline.
-constexpr int kIdleWaitMs = 50;
+constexpr int kIdleWaitMs = 100;
 constexpr int kYieldsBeforeIdleWait = 2;
 
 // The millisecond tick: a 64-bit monotonic clock truncated to 32 bits, so it

@@ -202,7 +202,7 @@ MouseState ReadMouse();
 // Yields to the window system: presents what was drawn, delivers pending window
 // events through the handlers above (and Alt+Enter, focus changes). A polling loop
 // never spins a core: from the third yield in a row without a wait between them,
-// a yield with nothing pending waits up to 50 ms for the next event (an event ends
+// a yield with nothing pending waits up to 100 ms for the next event (an event ends
 // the wait at once). The first two yields after a wait never wait, so a frame loop
 // keeps its deadline.
 void DoEvents();

@@ -589,10 +589,11 @@ bool PlaybackWorld::Fetch() {
         if (wasRepeat) continue;
         if (current_.kind == kStamp) {
             recordedElapsed_ += static_cast<uint32_t>(current_.value);
-            WaitForPace();
+            if (PaceAheadMs() >= kLongestRunAheadMs) WaitForPace();
             continue;
         }
         if (current_.kind == kEnd) {
+            WaitForPace();
             Stop(Outcome::Complete, recordAt_);
             return false;
         }
@@ -624,10 +625,14 @@ bool PlaybackWorld::AtEnd() {
     return outcome_ == Outcome::Complete && !readPastEnd_;
 }
 
+int32_t PlaybackWorld::PaceAheadMs() {
+    if (pace_ != Pace::Recorded || !clock_) return 0;
+    return static_cast<int32_t>(paceStart_ + recordedElapsed_ - clock_->Now());
+}
+
 void PlaybackWorld::WaitForPace() {
-    if (pace_ != Pace::Recorded || !clock_) return;
     for (;;) {
-        const auto left = static_cast<int32_t>(paceStart_ + recordedElapsed_ - clock_->Now());
+        const int32_t left = PaceAheadMs();
         if (left <= 0) return;
         // In short steps: a key ends the playback at once, even in a long pause.
         clock_->Sleep(static_cast<uint32_t>(std::min(left, 20)));
@@ -656,6 +661,7 @@ uint32_t PlaybackWorld::Tick() {
 }
 
 void PlaybackWorld::SleepUntil(uint32_t deadline) {
+    if (outcome_ == Outcome::Playing) WaitForPace();
     if (outcome_ != Outcome::Playing && !TickReached(lastTick_, deadline)) lastTick_ = deadline;
 }
 
@@ -668,6 +674,7 @@ void PlaybackWorld::TakeEvents(std::vector<WindowEvent>& out) {
         out.push_back({WindowEvent::Kind::Close});
         return;
     }
+    if (!current_.payload.empty()) WaitForPace();
     const auto& p = current_.payload;
     for (size_t at = 0; at < p.size();) {
         WindowEvent e{static_cast<WindowEvent::Kind>(p[at++])};
@@ -687,6 +694,7 @@ void PlaybackWorld::ReadKeyboard(KeyTable& keys) {
         keys.fill(0);
         return;
     }
+    if (!current_.payload.empty()) WaitForPace();
     ApplyChanges(keys_.data(), keys_.size());
     keys = keys_;
 }

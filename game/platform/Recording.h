@@ -156,6 +156,12 @@ class PlaybackWorld final : public OutsideWorld {
     bool LoadBlock();
     bool ParseRecord();
     void Stop(Outcome why, size_t offset);
+    // Recorded time is waited for where something happened (events, a key
+    // change), where the game waits itself (a frame's sleep) and at the end.
+    // In between, the stamps of a polling or tick loop only add up, until the
+    // game would run this far ahead of the recording.
+    static constexpr int32_t kLongestRunAheadMs = 50;
+    int32_t PaceAheadMs();
     void WaitForPace();
     bool ApplyChanges(uint8_t* table, size_t size);
 

@@ -117,6 +117,42 @@ void OnJoystickRemoved(int32_t instanceId);
 // Raw SDL axis value to the game's -100..100 with the 30 % dead zone.
 int32_t ScaleAxis(int32_t raw);
 
+// ---- SDL_mixer, opened at run time (MixerLibrary.cpp) ---------------------------
+// The library is linked to every decoder and to the MIDI synthesiser, some forty
+// shared libraries in all: loading them takes longer than the rest of the
+// start-up. So it is opened on a thread of its own from the window's opening,
+// beside the display's set-up, and reached through these pointers, named like
+// its functions so that code in this namespace calls them as usual. They are
+// set once MixerReady() has answered true.
+// clang-format off
+#define TUNNEX_MIXER_FUNCTIONS(X) \
+    X(Mix_OpenAudio) \
+    X(Mix_CloseAudio) \
+    X(Mix_Quit) \
+    X(Mix_QuerySpec) \
+    X(Mix_AllocateChannels) \
+    X(Mix_Volume) \
+    X(Mix_VolumeChunk) \
+    X(Mix_MasterVolume) \
+    X(Mix_LoadWAV) \
+    X(Mix_LoadWAV_RW) \
+    X(Mix_FreeChunk) \
+    X(Mix_PlayChannel) \
+    X(Mix_PlayChannelTimed) \
+    X(Mix_Playing) \
+    X(Mix_GetChunk) \
+    X(Mix_HaltChannel) \
+    X(Mix_HookMusic) \
+    X(Mix_SetPostMix)
+// clang-format on
+#define TUNNEX_DECLARE_MIXER_FUNCTION(name) extern decltype(&::name) name;
+TUNNEX_MIXER_FUNCTIONS(TUNNEX_DECLARE_MIXER_FUNCTION)
+#undef TUNNEX_DECLARE_MIXER_FUNCTION
+
+void StartLoadingMixer();   // on a thread of its own; once
+bool MixerReady();          // waits for the loading (or loads now); false: no sound
+void FinishLoadingMixer();  // waits for a loading under way; loads nothing
+
 // ---- Sound and music (Audio.cpp) ------------------------------------------------
 bool OpenAudioDevice();
 bool AudioOpen();

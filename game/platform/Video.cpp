@@ -210,12 +210,15 @@ void OnFocusGained() {
 }  // namespace sdl
 
 bool OpenGameWindow(const GameWindowOptions& options) {
+    // Beside the display's set-up: the sound is set up after it.
+    sdl::StartLoadingMixer();
     sdl::VideoState& v = sdl::Video();
     if (v.window == nullptr) v.options = options;
     return sdl::OpenVideo() == kOk;
 }
 
 void CloseGameWindow() {
+    sdl::FinishLoadingMixer();  // a start that failed before its sound
     sdl::CloseAudioDevice();
     sdl::CloseJoystick();
     sdl::VideoState& v = sdl::Video();

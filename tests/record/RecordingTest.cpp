@@ -28,10 +28,12 @@ class FakeClock final : public PaceClock {
   public:
     uint32_t now = 1000;
     uint32_t slept = 0;
+    int sleeps = 0;
     uint32_t Now() override { return now; }
     void Sleep(uint32_t ms) override {
         now += ms;
         slept += ms;
+        ++sleeps;
     }
 };
 
@@ -177,17 +179,27 @@ void Prepare(const Call& c, ScriptedWorld& world) {
 using testfiles::ReadAll;
 using testfiles::WriteAll;
 
+// A recording of the game's calls into `file`, answered by `scripted` and
+// timed by `clock`.
+auto StartRecording(const fs::path& file, ScriptedWorld& scripted,
+                    std::shared_ptr<FakeClock> clock) {
+    std::string problem;
+    RecordingHeader header;
+    header.gameVersion = "test";
+    auto recorder =
+        RecordingWorld::Start(file.string(), header, scripted, std::move(clock), problem);
+    EXPECT_TRUE(recorder) << problem;
+    return recorder;
+}
+
 class SeamRecording : public ::testing::Test {
   protected:
     void SetUp() override {
         calls = Session();
         ScriptedWorld scripted;
         auto clock = std::make_shared<FakeClock>();
-        std::string problem;
-        RecordingHeader header;
-        header.gameVersion = "test";
-        auto recorder = RecordingWorld::Start(file.string(), header, scripted, clock, problem);
-        ASSERT_TRUE(recorder) << problem;
+        auto recorder = StartRecording(file, scripted, clock);
+        ASSERT_TRUE(recorder);
         for (const Call& c : calls) {
             clock->now += c.realMsBefore;
             recordedMs += c.realMsBefore;
@@ -232,6 +244,44 @@ TEST_F(SeamRecording, PlaysBackEveryAnswerExactlyAndAtThePaceItWasRecorded) {
     EXPECT_EQ(Play(bytes, PlaybackWorld::Pace::Recorded, clock, playback), answers);
     EXPECT_TRUE(playback->AtEnd());
     EXPECT_EQ(clock->slept, recordedMs);
+}
+
+// A game that polls again and again (a busy wait, a scripted clock one
+// millisecond a reading) is not woken for every millisecond in playback: it is
+// waited for where something happens or it waits, or runs ahead 50 ms at most.
+TEST(RecordingPace, ATickLoopIsWaitedForInStepsNotReadingByReading) {
+    testfiles::TempFolder folder;
+    const fs::path file = folder.path() / "ticks.rec";
+    const int kReadings = 1000;
+    auto calls = [&](OutsideWorld& world, FakeClock* recording) {
+        std::vector<uint32_t> ticks;
+        std::vector<WindowEvent> events;
+        for (int i = 0; i < kReadings; ++i) {
+            if (recording != nullptr) recording->now += 1;
+            ticks.push_back(world.Tick());
+            world.TakeEvents(events);
+        }
+        return ticks;
+    };
+    ScriptedWorld scripted;
+    scripted.autoAdvancePerTick = 1;
+    auto clock = std::make_shared<FakeClock>();
+    auto recorder = StartRecording(file, scripted, clock);
+    ASSERT_TRUE(recorder);
+    const std::vector<uint32_t> recorded = calls(*recorder, clock.get());
+    ASSERT_TRUE(recorder->Finish());
+
+    RecordingHeader readHeader;
+    std::vector<uint8_t> body;
+    ASSERT_EQ(ReadRecording(file.string(), readHeader, body), RecordingOpen::Ok);
+    auto paceClock = std::make_shared<FakeClock>();
+    PlaybackWorld playback(std::move(body), PlaybackWorld::Pace::Recorded, paceClock);
+    EXPECT_EQ(calls(playback, nullptr), recorded);
+    EXPECT_TRUE(playback.AtEnd());
+    EXPECT_EQ(paceClock->slept, uint32_t(kReadings));
+    // Waits of 50 ms, in steps of at most 20 ms so that a key still ends them
+    // at once; a wait per reading would be 1000.
+    EXPECT_LE(paceClock->sleeps, kReadings / 50 * 3 + 2);
 }
 
 TEST_F(SeamRecording, DamagedOrCutShortFilePlaysUpToTheDamageAndSaysWhere) {
