@@ -11,8 +11,8 @@ to chance, so running this script again gives the same files. After a change:
     build/tunnex-levels build levels data/levels/tunnex.lvm
     build/tunnex-levels check data/levels/tunnex.lvm
 
-`--out DIR` writes the files into DIR instead; `--table` also prints the design
-table of levels/README.md; `--ideas` prints every idea with its rounds.
+`--out DIR` writes the files into DIR instead; `--readme` also rewrites the table
+of ideas and the design table in levels/README.md.
 
 Grid letters: 0 open tunnel, x clay, W wall, S stone, C coin, M monster,
 P player start, L extra life, K kill all, B bonus points, E level end.
@@ -105,10 +105,10 @@ IDEAS = {
     "shafts": "Trap shafts: each coin holds up a stone; take it from the side",
     "pillar": "Stone pillar: a column of stones stands on one coin",
     "comb": "Comb: walled shafts, each a dead end with its coin at the bottom",
-    "chaser": "Stone chaser: a walled chute, the stone comes down it after you",
+    "chaser": "Stone chaser: a walled chute of coins under a stone; take the top one and the stone comes down after you, out at the foot",
     "den": "Den drop: a monster's den with its coins, trap stones on the roof",
     "bottle": "Bottled monster: coins all round a sealed monster; never dig next to it",
-    "vault": "Keystone vault: the level end and the treasure behind a stone in the floor",
+    "vault": "Vault: the level end and treasure at the bottom of a walled switchback; the stone by its door rolls in after you",
     "switchback": "Switchback: wall shelves with one gap each, a long way down",
     "loop": "Patrol loop: a monster circles an island of coins",
     "shield": "Stone shield: a row of stones between a gallery of monsters and the coins",
@@ -121,7 +121,7 @@ IDEAS = {
     "heap": "Treasure heap: bonus points under a pillar of stones",
     "serpent": "Serpent tunnel: a winding open tunnel a monster walks; coins between its bends",
     "lifeden": "Life in the den: an extra life at the end of a monster's den",
-    "keystone": "Keystone gate: a walled room, its only door shut by a stone",
+    "keystone": "Keystone room: a walled room that shuts behind you; the stone in its roof is the way out",
     "race": "Race: a dense round whose walk takes much of the time allowance",
 }
 
@@ -155,11 +155,10 @@ def comb(teeth, depth):
     return rows
 
 
-def chaser(depth=2):
-    """A walled chute of coins under a stone: the top coin holds the stone, and
-    taken from below it lets the stone come down the chute; the one way out is
-    at the chute's foot."""
-    return ["WSW"] + ["WCW"] * depth + ["xxx"]
+def chaser(width=1):
+    """Walled chutes, each a coin under a stone, open only at the foot: taken
+    from below, the coin lets the stone come down the chute after you."""
+    return ["W" + "SW" * width, "W" + "CW" * width, "x" * (2 * width + 1)]
 
 
 def den(w, monsters=1, prize="C"):
@@ -278,8 +277,8 @@ def hall(w, monsters=2):
 
 
 def kchute():
-    """The kill-all bonus at the bottom of a walled chute under a stone."""
-    return ["WSW", "WCW", "WKW", "xxx"]
+    """The kill-all bonus holds up a stone in a walled chute open at the foot."""
+    return ["WSW", "WKW", "xxx"]
 
 
 def serpent(w, legs):
@@ -414,22 +413,22 @@ def top_up_coins(cv, per_screen):
 # its bands of pieces, top to bottom. A world of about nine rounds brings one to
 # three new ideas and then mixes them with the ones before.
 ROUNDS = {
-    # World 1: stones that hang on coins, and how they fall.
-    5: ("Trap Shafts", "shafts", ["shafts:4,1 shafts:3,2", "shafts:5,1"]),
-    6: ("Pillars of Stone", "pillar shafts", ["pillar:3 pillar:2 pillar:3", "shafts:3,1 pillar:2"]),
-    7: ("The Comb", "comb shafts", ["comb:4,4 comb:3,5", "shafts:4,1"]),
-    8: ("Stone Chaser", "chaser comb", ["chaser chaser chaser chaser", "comb:3,3 chaser:3"]),
-    9: ("Chutes and Pillars", "chaser pillar comb",
-        ["chaser:3 pillar:3 chaser:3 shafts:3,2", "comb:5,4 pillar:2"]),
-    # World 2: monsters in dens, and the first vault.
+    # World 1: stones that hang on coins, and long ways down.
+    5: ("Pillars of Stone", "pillar shafts", ["pillar:3 pillar:2 pillar:3", "shafts:3,1 pillar:2"]),
+    6: ("The Comb", "comb shafts", ["comb:4,4 comb:3,5", "shafts:4,1"]),
+    7: ("Switchback", "switchback shafts", ["switchback:14,3", "shafts:4,1 pillar:2 shafts:4,1"]),
+    8: ("Trap Shafts", "shafts", ["shafts:4,1 shafts:3,1", "shafts:5,1"]),
+    9: ("Down the Switchback", "race switchback comb", ["switchback:18,5", "comb:6,4"]),
+    # World 2: monsters in dens, the first vault, and stones that chase.
     10: ("Den Drop", "den shafts", ["den:5 shafts:3,1 den:5", "pillar:2 den:7"]),
-    11: ("Bottled Monster", "bottle den pillar", ["bottle pillar:3 pillar:3", "den:5 shafts:3,1"]),
-    12: ("The Keystone Vault", "vault comb chaser", ["vault", "comb:4,4 chaser:2 shafts:3,1"]),
-    13: ("Switchback", "switchback shafts", ["switchback:14,3", "shafts:4,1 pillar:2 shafts:4,1"]),
+    11: ("Bottled Monster", "bottle pillar shafts", ["bottle pillar:3 pillar:3", "shafts:3,1 shafts:3,1"]),
+    12: ("The Vault at the Bottom", "vault comb pillar", ["vault", "comb:4,4 pillar:2 shafts:3,1"]),
+    13: ("Stone Chaser", "chaser comb shafts", ["chaser shafts:3,1 chaser", "comb:3,3 shafts:4,1"]),
     14: ("Row of Dens", "den chaser comb", ["den:5 den:5", "chaser:2 comb:4,4 chaser:2"]),
     15: ("Bottles and Pillars", "bottle pillar den",
          ["bottle pillar:3 pillar:3", "den:7 shafts:3,2"]),
-    16: ("Down the Switchback", "race switchback comb", ["switchback:18,5", "comb:6,4"]),
+    16: ("Chutes and Pillars", "chaser pillar comb",
+        ["chaser pillar:3 shafts:3,1", "comb:5,4 pillar:2 chaser"]),
     17: ("Vault beside the Den", "vault den bottle",
          ["vault den:7", "bottle shafts:4,2 chaser:2"]),
     18: ("Strongrooms", "vault den switchback",
@@ -437,7 +436,7 @@ ROUNDS = {
     # World 3: open ground that monsters walk.
     19: ("Patrol Loop", "loop shafts", ["loop loop", "shafts:4,1 pillar:2"]),
     20: ("Stone Shield", "shield pillar comb", ["shield:15", "shield:11 pillar:3", "comb:5,4"]),
-    21: ("Twin Dens", "twins bottle chaser", ["twins twins", "chaser:2 bottle chaser:2"]),
+    21: ("Twin Dens", "twins chaser pillar", ["twins twins", "chaser:2 pillar:3 chaser:2"]),
     22: ("Loops and Shafts", "loop shafts comb", ["loop shafts:3,2 loop", "comb:5,5"]),
     23: ("Shielded Comb", "shield comb den twins loop",
          ["shield:13 twins", "comb:6,5 den:5", "loop bottle"]),
@@ -445,24 +444,24 @@ ROUNDS = {
          ["twins den:7 twins", "bottle switchback:10,2 bottle"]),
     25: ("Round the Loops", "race loop switchback twins",
          ["loop loop loop", "switchback:20,4", "comb:8,5 twins"]),
-    26: ("The Shielded Vault", "vault shield loop twins bottle",
-         ["shield:9 twins", "den:7 chaser:3", "loop bottle vault"]),
-    27: ("Crossings", "loop twins shield den",
-         ["loop twins shield:7", "den:7 chaser:2 bottle", "pillar:3 comb:5,4"]),
+    26: ("The Shielded Vault", "vault shield twins den",
+         ["shield:9 twins", "pillar:3 den:5 pillar:3", "chaser:2 vault"]),
+    27: ("Crossings", "loop twins shield den chaser",
+         ["loop twins shield:7", "den:7 chaser:2", "pillar:3 comb:5,4"]),
     # World 4: stones that roll and slide.
-    28: ("Landslide", "landslide loop chaser",
-         ["landslide:3,3 landslide:2,3 landslide:3,2", "loop shafts:4,1 chaser:3"]),
+    28: ("Landslide", "landslide loop chaser twins",
+         ["landslide:3,3 landslide:2,3 landslide:3,2", "loop shafts:4,1 chaser:3", "twins bottle"]),
     29: ("Gallery Run", "gallery bottle twins",
-         ["gallery:13 twins", "gallery:10 bottle", "pillar:2 gallery:13"]),
-    30: ("Falling Ceiling", "ceiling bottle den", ["ceiling:9 ceiling:7", "ceiling:5 bottle den:5"]),
+         ["gallery:13 twins", "gallery:10 bottle", "pillar:2 gallery:13 bottle"]),
+    30: ("Falling Ceiling", "ceiling bottle den loop", ["ceiling:9 ceiling:7", "ceiling:5 bottle den:5", "twins loop"]),
     31: ("Slides and Chutes", "landslide chaser twins",
          ["landslide:3,3 chaser:3 landslide:3,2 chaser:3", "comb:6,5 twins"]),
     32: ("The Long Gallery", "race gallery switchback twins",
          ["gallery:22", "gallery:22", "switchback:20,3 twins"]),
     33: ("Ceiling over the Loop", "ceiling loop landslide shield",
-         ["ceiling:9 loop", "twins landslide:2,3", "shield:11"]),
+         ["ceiling:9 loop", "twins landslide:2,3 bottle", "shield:11"]),
     34: ("Rockfall Vault", "vault landslide gallery", ["vault landslide:3,3 bottle", "gallery:16 twins"]),
-    35: ("Race in the Comb", "race comb bottle twins", ["comb:9,6 bottle", "comb:9,6 twins"]),
+    35: ("Race in the Comb", "race comb bottle twins loop", ["comb:9,6 bottle loop", "comb:9,6 twins"]),
     36: ("Slide, Run and Fall", "landslide gallery ceiling shield",
          ["landslide:3,3 gallery:13", "ceiling:7 den:7 shield:9", "comb:5,5 bottle"]),
     # World 5: clear the monsters: the kill-all, the stone rain.
@@ -474,7 +473,7 @@ ROUNDS = {
     40: ("Rain on the Gallery", "rain gallery heap landslide",
          ["rain:11 gallery:11", "heap:3 den:7 heap:3", "landslide:3,3 chaser:3 landslide:3,3"]),
     41: ("Kill-All in the Vault", "killall vault ceiling twins",
-         ["hall:11 hall:11", "ceiling:9 bottle twins", "gallery:13 vault:K"]),
+         ["hall:11 hall:11", "ceiling:9 bottle twins", "gallery:13 vault:K landslide:3,3"]),
     42: ("Heaps and Slides", "heap landslide comb loop twins",
          ["heap:3 landslide:3,3 heap:3 landslide:3,3", "comb:7,5 loop", "twins gallery:13 bottle"]),
     43: ("Downpour", "race rain switchback", ["rain:20", "rain:20", "switchback:18,3"]),
@@ -488,53 +487,53 @@ ROUNDS = {
          ["lifeden:7 den:5 lifeden:7", "rain:11 bottle", "comb:6,4 chaser:3"]),
     48: ("Two Serpents", "serpent landslide gallery twins",
          ["serpent:11,3 serpent:11,3", "landslide:3,3 gallery:13", "twins heap:3"]),
-    49: ("Serpent Race", "race serpent switchback comb",
-         ["serpent:22,4", "switchback:20,3", "comb:8,5"]),
+    49: ("Serpent Race", "race serpent switchback comb twins",
+         ["serpent:22,4", "switchback:20,3 bottle", "comb:8,5 twins"]),
     50: ("A Life for a Stone", "lifeden ceiling killall shield",
          ["lifeden:9 ceiling:9 lifeden:9", "hall:9 kchute shield:11", "bottle landslide:3,3 bottle"]),
     51: ("Serpent's Hoard", "serpent vault rain heap", ["serpent:15,4 vault", "rain:13 heap:3 twins"]),
     52: ("Dens and Lives", "lifeden den gallery loop",
          ["lifeden:7 den:7 lifeden:7 den:7", "gallery:16 loop", "landslide:3,3 chaser:3 comb:5,5"]),
     53: ("The Coiled Deep", "serpent killall vault rain",
-         ["serpent:17,5 hall:11", "vault rain:15 lifeden:7", "comb:7,5 landslide:3,3 twins"]),
+         ["serpent:17,5 hall:11 kchute", "vault rain:15 lifeden:7", "comb:7,5 landslide:3,3 twins"]),
     # World 7: doors shut by stones, and races.
-    54: ("Keystone Gates", "keystone den loop",
-         ["keystone keystone keystone", "shafts:4,1 den:7", "loop bottle"]),
+    54: ("Keystone Gates", "keystone den loop bottle twins",
+         ["keystone keystone keystone", "shafts:4,1 den:7", "loop bottle twins"]),
     55: ("Behind the Keystones", "keystone rain gallery lifeden",
          ["keystone:9 rain:11 keystone:9", "gallery:13 heap:3 lifeden:7", "comb:6,5 twins"]),
-    56: ("The Great Race", "race switchback comb",
-         ["switchback:26,4", "comb:12,5", "switchback:26,2"]),
-    57: ("Keystones in the Rain", "keystone rain serpent ceiling",
-         ["rain:13 keystone rain:13", "serpent:15,3 keystone", "heap:3 ceiling:11 heap:3"]),
+    56: ("The Great Race", "race switchback comb twins",
+         ["switchback:16,4 twins", "comb:12,5", "switchback:18,2 bottle"]),
+    57: ("Keystones in the Rain", "keystone rain serpent ceiling killall bottle twins",
+         ["rain:13 keystone kchute", "serpent:15,3 keystone", "heap:3 ceiling:11 heap:3", "bottle twins"]),
     58: ("Locked Hoards", "keystone vault killall shield",
-         ["vault keystone vault", "hall:11 kchute hall:11", "shield:13 landslide:3,3"]),
-    59: ("Race through the Serpent", "race serpent comb switchback",
-         ["serpent:24,5", "comb:11,5", "switchback:22,2"]),
+         ["vault keystone vault", "hall:11 kchute hall:11", "shield:13 landslide:3,3 bottle"]),
+    59: ("Race through the Serpent", "race serpent comb switchback bottle",
+         ["serpent:24,5", "comb:11,5", "switchback:13,2 bottle"]),
     60: ("Dens behind Doors", "keystone lifeden twins gallery",
          ["keystone den:7 keystone lifeden:7", "twins bottle twins", "gallery:20 chaser:3"]),
-    61: ("The Keystone Citadel", "keystone vault rain killall serpent",
-         ["vault keystone:9 vault keystone:9", "rain:15 hall:11 kchute",
-          "serpent:15,4 landslide:3,3 comb:6,5"]),
+    61: ("The Serpent's Vaults", "vault keystone serpent killall rain landslide lifeden bottle",
+         ["vault:K keystone:9 vault hall:7", "serpent:21,4 rain:15",
+          "comb:8,5 landslide:3,3 lifeden:7 bottle"]),
     # World 8: everything at once.
-    62: ("Old Friends", "shafts pillar chaser bottle den comb loop",
-         ["shafts:5,2 pillar:3 chaser:3 bottle", "den:7 comb:6,5 loop"]),
-    63: ("Shields and Slides", "shield landslide twins gallery keystone",
-         ["shield:13 landslide:3,3 shield:13", "twins gallery:13 heap:3", "keystone switchback:14,3"]),
+    62: ("Old Friends", "shafts pillar chaser bottle den comb loop twins",
+         ["shafts:5,2 pillar:3 chaser:3 bottle", "den:7 comb:6,5 loop", "twins"]),
+    63: ("Shields and Slides", "shield landslide twins gallery keystone bottle",
+         ["shield:13 landslide:3,3 shield:13", "twins gallery:13 heap:3", "keystone switchback:14,3 bottle"]),
     64: ("Serpent and Shield", "serpent shield rain lifeden ceiling",
          ["serpent:17,4 shield:11", "rain:13 lifeden:7 bottle", "ceiling:11 heap:3 chaser:3"]),
-    65: ("The Last Race", "race comb switchback", ["comb:13,6", "switchback:26,3", "comb:13,5"]),
-    66: ("Kill-All at the Bottom", "killall vault gallery landslide",
-         ["hall:13 hall:13", "gallery:13 loop", "landslide:3,3 vault:K landslide:3,3"]),
+    65: ("The Last Race", "race comb switchback bottle", ["comb:13,6", "switchback:16,3 bottle", "comb:13,5"]),
+    66: ("Bottles by the Vault", "bottle twins gallery loop vault landslide",
+         ["bottle twins bottle", "gallery:13 loop", "landslide:3,3 vault landslide:3,3"]),
     67: ("Every Trick", "den bottle twins ceiling rain serpent keystone",
          ["den:7 bottle twins", "ceiling:11 rain:11", "serpent:13,3 keystone heap:3"]),
-    68: ("Deep Hoard", "vault rain killall serpent shield",
-         ["vault hall:13 vault", "rain:17 lifeden:9 kchute", "serpent:19,3 heap:3",
+    68: ("Deep Hoard", "vault rain killall serpent shield bottle",
+         ["vault hall:13 vault", "rain:17 lifeden:9 kchute", "serpent:19,3 heap:3 bottle",
           "landslide:3,3 shield:13 twins"]),
-    69: ("The Gauntlet", "gallery shield landslide rain keystone",
-         ["gallery:20 twins", "shield:15 landslide:3,3 bottle", "rain:15 keystone chaser:3"]),
-    70: ("Heart of the Deep", "vault keystone serpent killall rain landslide",
-         ["vault:K keystone:9 vault hall:7", "serpent:21,4 rain:15",
-          "comb:8,5 landslide:3,3 lifeden:9"]),
+    69: ("The Gauntlet", "gallery shield landslide rain keystone killall",
+         ["gallery:20 twins", "shield:15 landslide:3,3 bottle", "rain:15 keystone kchute"]),
+    70: ("Heart of the Deep", "keystone vault rain killall serpent bottle",
+         ["vault keystone:9 vault keystone:9", "rain:15 hall:11 kchute",
+          "serpent:15,4 landslide:3,3 comb:6,5 bottle"]),
 }
 FINALES = {45, 53, 61, 68, 70}
 
@@ -649,6 +648,26 @@ def ideas_table(rows):
     return "\n".join(out) + "\n"
 
 
+README_TABLES = [
+    ("<!-- ideas table: make_rounds.py --readme writes it -->", "<!-- end of ideas table -->",
+     ideas_table),
+    ("<!-- design table: make_rounds.py --readme writes it -->", "<!-- end of design table -->",
+     design_table),
+]
+
+
+def write_readme_tables(rows):
+    path = os.path.join(HERE, "README.md")
+    with open(path) as f:
+        text = f.read()
+    for begin, end, make in README_TABLES:
+        head, rest = text.split(begin, 1)
+        text = head + begin + "\n\n" + make(rows) + "\n" + end + rest.split(end, 1)[1]
+    with open(path + ".new", "w", newline="\n") as f:
+        f.write(text)
+    os.replace(path + ".new", path)
+
+
 def main():
     # --out DIR writes the round files there instead of beside this script.
     folder = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else HERE
@@ -669,10 +688,8 @@ def main():
             failures += 1
         write_round(folder, n, name, grid)
         rows.append((n, name, ideas, grid))
-    if "--table" in sys.argv:
-        sys.stdout.write(design_table(rows))
-    if "--ideas" in sys.argv:
-        sys.stdout.write(ideas_table(rows))
+    if "--readme" in sys.argv:
+        write_readme_tables(rows)
     return 1 if failures else 0
 
 
