@@ -122,7 +122,7 @@ IDEAS = {
     "serpent": "Serpent tunnel: a winding open tunnel a monster walks; coins between its bends",
     "lifeden": "Life in the den: an extra life at the end of a monster's den",
     "keystone": "Keystone room: a walled room that shuts behind you; the stone in its roof is the way out",
-    "race": "Race: a dense round whose walk takes much of the time allowance",
+    "race": "Race: long walled walks (combs, switchbacks, serpents) with monsters beside them; the walk is the play",
 }
 
 
