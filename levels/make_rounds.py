@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 """Writes the 70 round sources levels/roundNN.txt.
 
-Rounds 1 to 4 are drawn by hand below; rounds 5 to 70 are laid out by small
-builders (fields, rooms, mazes, stone piles, vaults, caverns, strata) from a
-fixed seed, so running this script again gives the same files. After a change:
+Rounds 1 to 4 are drawn by hand below. Rounds 5 to 70 are built from set pieces:
+small hand-drawn patterns, each the picture of one idea (a stone on a coin, a
+den under trap stones, a vault behind its keystone...). A round names its ideas
+and lays its pieces out in bands with clay lanes between them; nothing is left
+to chance, so running this script again gives the same files. After a change:
 
     /usr/bin/python3 levels/make_rounds.py
     build/tunnex-levels build levels data/levels/tunnex.lvm
     build/tunnex-levels check data/levels/tunnex.lvm
 
-`--out DIR` writes the files into DIR instead; `--table` also prints the design
-table of levels/README.md.
+`--out DIR` writes the files into DIR instead; `--readme` also rewrites the table
+of ideas and the design table in levels/README.md.
 
 Grid letters: 0 open tunnel, x clay, W wall, S stone, C coin, M monster,
 P player start, L extra life, K kill all, B bonus points, E level end.
@@ -25,7 +27,10 @@ TEXTURES = ["earth.bmp", "sand.bmp", "moss.bmp", "ice.bmp",
             "lava.bmp", "crystal.bmp", "ruins.bmp", "deep.bmp"]
 # First round of each world; a world keeps its texture.
 WORLD_STARTS = [1, 10, 19, 28, 37, 46, 54, 62]
-MAX_CELLS = 3276  # 10 frames per file square must stay within 32767
+SCREEN = (16, 11)  # file squares of one screen
+MAX_SCREENS = 6
+MAX_FINALE_SCREENS = 9
+MIN_COINS_PER_SCREEN = 4
 
 HAND_MADE = {
     1: ("First Steps", [
@@ -88,42 +93,227 @@ HAND_MADE = {
 }
 
 
-class Noise:
-    """xorshift32: the same sequence on every Python."""
+# What rounds 1 to 4 teach.
+HAND_IDEAS = {1: ["digging"], 2: ["shafts"], 3: ["den"], 4: ["vault"]}
 
-    def __init__(self, seed):
-        self.state = seed & 0xFFFFFFFF or 0x9E3779B9
+# ------------------------------------------------------------------ the ideas
+# Each idea is a set piece: a function that draws it as rows of grid letters.
+# "x" in a piece is clay that belongs to the idea (a prop, a seal); the lanes
+# around the pieces are clay as well.
 
-    def next(self):
-        s = self.state
-        s ^= (s << 13) & 0xFFFFFFFF
-        s ^= s >> 17
-        s ^= (s << 5) & 0xFFFFFFFF
-        self.state = s
-        return s
+IDEAS = {
+    "shafts": "Trap shafts: each coin holds up a stone; take it from the side",
+    "pillar": "Stone pillar: a column of stones stands on one coin",
+    "comb": "Comb: walled shafts, each a dead end with its coin at the bottom",
+    "chaser": "Stone chaser: a walled chute of coins under a stone; take the top one and the stone comes down after you, out at the foot",
+    "den": "Den drop: a monster's den with its coins, trap stones on the roof",
+    "bottle": "Bottled monster: coins all round a sealed monster; never dig next to it",
+    "vault": "Vault: the level end and treasure at the bottom of a walled switchback; the stone by its door rolls in after you",
+    "switchback": "Switchback: wall shelves with one gap each, a long way down",
+    "loop": "Patrol loop: a monster circles an island of coins",
+    "shield": "Stone shield: a row of stones between a gallery of monsters and the coins",
+    "twins": "Twin dens: a coin seam between two dens, one clay wall either side",
+    "landslide": "Landslide: a heap of stones on a shelf slides down the coin seam beside it",
+    "gallery": "Gallery run: coins in the roof of a monster's gallery, stones above them",
+    "ceiling": "Falling ceiling: a row of stones on a row of coins comes down behind you",
+    "killall": "Earned kill-all: a den full of coins, the kill-all bonus far away",
+    "rain": "Stone rain: dig the props and a curtain of stones falls into the hall",
+    "heap": "Treasure heap: bonus points under a pillar of stones",
+    "serpent": "Serpent tunnel: a winding open tunnel a monster walks; coins between its bends",
+    "lifeden": "Life in the den: an extra life at the end of a monster's den",
+    "keystone": "Keystone room: a walled room that shuts behind you; the stone in its roof is the way out",
+    "race": "Race: long walled walks (combs, switchbacks, serpents) with monsters beside them; the walk is the play",
+}
 
-    def below(self, n):
-        return self.next() % n
 
-    def between(self, lo, hi):
-        return lo + self.below(hi - lo + 1)
+def shafts(k, depth=1):
+    """k stones, each on a column of `depth` coins."""
+    top = "x".join("S" * k)
+    return [top] + ["x".join("C" * k)] * depth
 
-    def chance(self, percent):
-        return self.below(100) < percent
 
-    def pick(self, items):
-        return items[self.below(len(items))]
+def pillar(height):
+    return ["xSx"] * height + ["CCC"]
 
-    def shuffle(self, items):
-        for i in range(len(items) - 1, 0, -1):
-            j = self.below(i + 1)
-            items[i], items[j] = items[j], items[i]
 
+def heap(height):
+    return ["xSx"] * height + ["CBC"]
+
+
+def comb(teeth, depth):
+    """Walled dead-end shafts open at the top; coin at the bottom of each."""
+    w = 2 * teeth + 1
+    rows = ["W" + "x" * (w - 2) + "W"]
+    for d in range(depth):
+        last = d == depth - 1
+        row = "W"
+        for t in range(teeth):
+            mid = d == depth // 2 and t % 2 == 1
+            row += ("C" if last or mid else "x") + "W"
+        rows.append(row)
+    rows.append("W" * w)
+    return rows
+
+
+def chaser(width=1):
+    """Walled chutes, each a coin under a stone, open only at the foot: taken
+    from below, the coin lets the stone come down the chute after you."""
+    return ["W" + "SW" * width, "W" + "CW" * width, "x" * (2 * width + 1)]
+
+
+def den(w, monsters=1, prize="C"):
+    """An open den sealed in clay; trap stones on the clay roof."""
+    stones = "".join("S" if i % 2 == 0 else "x" for i in range(w))
+    coins = "".join(prize if i % 2 == 1 and prize == "C" else "0" for i in range(w))
+    if prize != "C":
+        coins = "0" * (w - 1) + prize
+    floor = ["0"] * w
+    for m in range(monsters):
+        floor[(m + 1) * w // (monsters + 1)] = "M"
+    return [stones, "x" * w, coins, "".join(floor)]
+
+
+def bottle():
+    return ["CxCxC",
+            "xxxxx",
+            "CxMxC",
+            "xxxxx",
+            "CxCxC"]
+
+
+def vault(prize="E", levels=3):
+    """The level end (or the kill-all bonus) and the treasure in a vault at the
+    bottom of a walled switchback: the one way in is the long way down, and the
+    stone beside the vault's roof door rolls in after you."""
+    rows = switchback(7, levels)[:-1]
+    return rows + ["WWWxWWWWW",
+                   "WWSxWWWWW",
+                   "WWSxCxBxW",
+                   "WWWxCxC" + prize + "W",
+                   "WWWWWWWWW"]
+
+
+def keystone(width=7):
+    """A walled room of coins that shuts behind you like a vault; the way out is the
+    keystone in its roof: dig under it and let it drop."""
+    inner = width - 2
+    mid = width // 2
+    return ["W" * mid + "S" + "W" * (width - mid - 1),
+            "W" + "".join("C" if i % 2 == 0 else "x" for i in range(inner)) + "W",
+            "WCSx" + "".join("C" if i % 2 == 0 else "x" for i in range(inner - 3)) + "W",
+            "WWSx" + "W" * (width - 4),
+            "WWWx" + "W" * (width - 4)]
+
+
+def switchback(w, levels):
+    """Shelves of wall, each with one gap at alternating ends; coins on every level."""
+    rows = []
+    for lv in range(levels):
+        rows.append("W" + "".join("C" if i % 4 == 0 or i == w - 1 else "x" for i in range(w)) + "W")
+        if lv < levels - 1:
+            gap = w - 1 if lv % 2 == 0 else 0
+            rows.append("W" + "".join("x" if i == gap else "W" for i in range(w)) + "W")
+    rows.append("W" * (w + 2))
+    return rows
+
+
+def loop():
+    return ["0000000",
+            "0xCxCx0",
+            "0CxBxC0",
+            "0xCxCx0",
+            "000M000"]
+
+
+def shield(w):
+    gallery = "".join("M" if i == w // 2 else "0" for i in range(w))
+    return [gallery, "S" * w, "x" * w, "".join("C" if i % 2 == 0 else "x" for i in range(w))]
+
+
+def twins():
+    return ["000xCx000",
+            "0M0xxx0M0",
+            "000xCx000"]
+
+
+def landslide(w, h):
+    """A block of stones on a wall shelf; the coin seam beside it is its way down."""
+    rows = []
+    for y in range(h):
+        rows.append("S" * w + ("C" if y % 2 == 0 else "x"))
+    rows.append("W" * w + "C")
+    return rows
+
+
+def gallery(w):
+    cols = [i for i in range(1, w - 1, 3)]
+    stones = "".join("S" if i in cols else "x" for i in range(w))
+    coins = "".join("C" if i in cols else "x" for i in range(w))
+    run = "".join("M" if i == w // 2 else "0" for i in range(w))
+    return [stones, coins, run]
+
+
+def ceiling(w):
+    return ["S" * w, "C" * w, "x" * w]
+
+
+def rain(w, monsters=2):
+    hall = ["0"] * w
+    for m in range(monsters):
+        hall[(m + 1) * w // (monsters + 1)] = "M"
+    coins = "".join("C" if i % 4 == 2 else "0" for i in range(w))
+    return ["S" * w, "x" * w, coins, "".join(hall)]
+
+
+def hall(w, monsters=2):
+    """A den full of coins: its monsters are cleared by the kill-all bonus."""
+    floor = ["0"] * w
+    for m in range(monsters):
+        floor[(m + 1) * w // (monsters + 1)] = "M"
+    return ["x" * w,
+            "".join("C" if i % 2 == 0 else "0" for i in range(w)),
+            "".join(floor),
+            "".join("C" if i % 2 == 1 else "0" for i in range(w))]
+
+
+def kchute():
+    """The kill-all bonus holds up a stone in a walled chute open at the foot."""
+    return ["WSW", "WKW", "xxx"]
+
+
+def serpent(w, legs):
+    rows = []
+    for leg in range(legs):
+        rows.append("0" * w)
+        if leg < legs - 1:
+            turn = w - 1 if leg % 2 == 0 else 0
+            rows.append("".join("0" if i == turn else ("C" if i % 3 == 1 else "x") for i in range(w)))
+    first = list(rows[0])
+    first[w // 2] = "M"
+    rows[0] = "".join(first)
+    return rows
+
+
+def lifeden(w):
+    return den(w, 1, prize="L")
+
+
+PIECES = {
+    "shafts": shafts, "pillar": pillar, "heap": heap, "comb": comb, "chaser": chaser,
+    "den": den, "bottle": bottle, "vault": vault, "keystone": keystone,
+    "switchback": switchback, "loop": loop, "shield": shield, "twins": twins,
+    "landslide": landslide, "gallery": gallery, "ceiling": ceiling, "rain": rain,
+    "hall": hall, "kchute": kchute, "serpent": serpent, "lifeden": lifeden,
+}
+
+
+# ------------------------------------------------------------------ rounds
 
 class Canvas:
     def __init__(self, w, h, fill="x"):
         self.w, self.h = w, h
         self.g = [[fill] * w for _ in range(h)]
+        self.piece = [[False] * w for _ in range(h)]
 
     def inside(self, x, y):
         return 0 <= x < self.w and 0 <= y < self.h
@@ -135,18 +325,19 @@ class Canvas:
         if self.inside(x, y):
             self.g[y][x] = c
 
-    def rect(self, x, y, w, h, c):
-        for yy in range(y, y + h):
-            for xx in range(x, x + w):
-                self.set(xx, yy, c)
+    def stamp(self, rows, x0, y0):
+        for dy, row in enumerate(rows):
+            for dx, c in enumerate(row):
+                self.set(x0 + dx, y0 + dy, c)
+                self.piece[y0 + dy][x0 + dx] = True
 
-    def frame(self, x, y, w, h, c="W"):
-        for xx in range(x, x + w):
-            self.set(xx, y, c)
-            self.set(xx, y + h - 1, c)
-        for yy in range(y, y + h):
-            self.set(x, yy, c)
-            self.set(x + w - 1, yy, c)
+    def frame(self):
+        for x in range(self.w):
+            self.set(x, 0, "W")
+            self.set(x, self.h - 1, "W")
+        for y in range(self.h):
+            self.set(0, y, "W")
+            self.set(self.w - 1, y, "W")
 
     def cells(self, letters):
         return [(x, y) for y in range(self.h) for x in range(self.w) if self.g[y][x] in letters]
@@ -155,21 +346,196 @@ class Canvas:
         return ["".join(row) for row in self.g]
 
 
-# ---------------------------------------------------------------- placement
-
-def free_clay(cv, noise, x0=0, y0=0, x1=None, y1=None, tries=400, accept=None):
-    """A clay square in the area, or None."""
-    x1 = cv.w - 1 if x1 is None else x1
-    y1 = cv.h - 1 if y1 is None else y1
-    for _ in range(tries):
-        x, y = noise.between(x0, x1), noise.between(y0, y1)
-        if cv.get(x, y) == "x" and (accept is None or accept(x, y)):
-            return x, y
-    return None
+def piece_rows(spec):
+    """'comb:4,5' -> the rows of comb(4, 5)."""
+    name, _, args = spec.partition(":")
+    values = [int(a) if a.isdigit() else a for a in args.split(",") if a]
+    return PIECES[name](*values)
 
 
-def far_from(points, dist):
-    return lambda x, y: all(abs(x - px) + abs(y - py) >= dist for px, py in points)
+GAP = 2  # clay between two pieces of a band, and between two bands
+
+
+def coins_per_screen(n):
+    """The coins a round holds at least: 4 a screen, one more in each world from the third."""
+    return MIN_COINS_PER_SCREEN + max(0, world_of(n) - 1)
+
+
+def compose(n, bands, extra=()):
+    """Lays the bands of pieces out under a lane of clay where the player starts."""
+    drawn = [[piece_rows(spec) for spec in band.split()] for band in bands]
+    widths = [sum(len(p[0]) for p in band) + GAP * (len(band) - 1) for band in drawn]
+    heights = [max(len(p) for p in band) for band in drawn]
+    w = max(SCREEN[0], max(widths) + 2 + 2 * GAP)
+    h = max(SCREEN[1], 1 + 2 + sum(heights) + GAP * (len(drawn) - 1) + GAP + 1)
+    cv = Canvas(w, h)
+    cv.frame()
+    y = 3
+    for band, bw, bh in zip(drawn, widths, heights):
+        # Each band is centred, its pieces spread evenly over the width.
+        spare = w - 2 - 2 * GAP - bw
+        gaps = len(band) + 1
+        x = 1 + GAP + spare // gaps
+        for i, rows in enumerate(band):
+            cv.stamp(rows, x, y)
+            x += len(rows[0]) + GAP + spare // gaps
+        y += bh + GAP
+    cv.set(1, 1, "P")
+    for letter, (x, y) in extra:
+        cv.set(x if x >= 0 else w + x, y if y >= 0 else h + y, letter)
+    top_up_coins(cv, coins_per_screen(n))
+    return cv
+
+
+def lane_cell(cv, x, y):
+    """A clay square of a lane with nothing but clay or wall around it."""
+    if cv.piece[y][x] or cv.get(x, y) != "x":
+        return False
+    around = [cv.get(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+    return all(c in ("x", "W", "C", "P") for c in around) and cv.get(x, y - 1) != "S"
+
+
+def top_up_coins(cv, per_screen):
+    """Coins along the lanes until there are enough for the round's size."""
+    wanted = -(-per_screen * cv.w * cv.h // (SCREEN[0] * SCREEN[1]))
+    have = len(cv.cells("C"))
+    if have >= wanted:
+        return
+    spots = [(x, y) for y in range(2, cv.h - 1) for x in range(3, cv.w - 1, 3)
+             if lane_cell(cv, x, y)]
+    # Spread evenly over the spots found.
+    need = wanted - have
+    step = max(1, len(spots) // need) if spots else 1
+    for x, y in spots[::step][:need]:
+        cv.set(x, y, "C")
+
+# Every round from 5 on: its name, its ideas (the first is its main one) and
+# its bands of pieces, top to bottom. A world of about nine rounds brings one to
+# three new ideas and then mixes them with the ones before.
+ROUNDS = {
+    # World 1: stones that hang on coins, and long ways down.
+    5: ("Pillars of Stone", "pillar shafts", ["pillar:3 pillar:2 pillar:3", "shafts:3,1 pillar:2"]),
+    6: ("The Comb", "comb shafts", ["comb:4,4 comb:3,5", "shafts:4,1"]),
+    7: ("Switchback", "switchback shafts", ["switchback:14,3", "shafts:4,1 pillar:2 shafts:4,1"]),
+    8: ("Trap Shafts", "shafts", ["shafts:4,1 shafts:3,1", "shafts:5,1"]),
+    9: ("Down the Switchback", "race switchback comb", ["switchback:18,5", "comb:6,4"]),
+    # World 2: monsters in dens, the first vault, and stones that chase.
+    10: ("Den Drop", "den shafts", ["den:5 shafts:3,1 den:5", "pillar:2 den:7"]),
+    11: ("Bottled Monster", "bottle pillar shafts", ["bottle pillar:3 pillar:3", "shafts:3,1 shafts:3,1"]),
+    12: ("The Vault at the Bottom", "vault comb pillar", ["vault", "comb:4,4 pillar:2 shafts:3,1"]),
+    13: ("Stone Chaser", "chaser comb shafts", ["chaser shafts:3,1 chaser", "comb:3,3 shafts:4,1"]),
+    14: ("Row of Dens", "den chaser comb", ["den:5 den:5", "chaser:2 comb:4,4 chaser:2"]),
+    15: ("Bottles and Pillars", "bottle pillar den",
+         ["bottle pillar:3 pillar:3", "den:7 shafts:3,2"]),
+    16: ("Chutes and Pillars", "chaser pillar comb",
+        ["chaser pillar:3 shafts:3,1", "comb:5,4 pillar:2 chaser"]),
+    17: ("Vault beside the Den", "vault den bottle",
+         ["vault den:7", "bottle shafts:4,2 chaser:2"]),
+    18: ("Strongrooms", "vault den switchback",
+         ["vault den:5 vault", "switchback:12,3 bottle", "chaser:2 den:7 chaser:2"]),
+    # World 3: open ground that monsters walk.
+    19: ("Patrol Loop", "loop shafts", ["loop loop", "shafts:4,1 pillar:2"]),
+    20: ("Stone Shield", "shield pillar comb", ["shield:15", "shield:11 pillar:3", "comb:5,4"]),
+    21: ("Twin Dens", "twins chaser pillar", ["twins twins", "chaser:2 pillar:3 chaser:2"]),
+    22: ("Loops and Shafts", "loop shafts comb", ["loop shafts:3,2 loop", "comb:5,5"]),
+    23: ("Shielded Comb", "shield comb den twins loop",
+         ["shield:13 twins", "comb:6,5 den:5", "loop bottle"]),
+    24: ("Twins under Stones", "twins den switchback",
+         ["twins den:7 twins", "bottle switchback:10,2 bottle"]),
+    25: ("Round the Loops", "race loop switchback twins",
+         ["loop loop loop", "switchback:20,4", "comb:8,5 twins"]),
+    26: ("The Shielded Vault", "vault shield twins den",
+         ["shield:9 twins", "pillar:3 den:5 pillar:3", "chaser:2 vault"]),
+    27: ("Crossings", "loop twins shield den chaser",
+         ["loop twins shield:7", "den:7 chaser:2", "pillar:3 comb:5,4"]),
+    # World 4: stones that roll and slide.
+    28: ("Landslide", "landslide loop chaser twins",
+         ["landslide:3,3 landslide:2,3 landslide:3,2", "loop shafts:4,1 chaser:3", "twins bottle"]),
+    29: ("Gallery Run", "gallery bottle twins",
+         ["gallery:13 twins", "gallery:10 bottle", "pillar:2 gallery:13 bottle"]),
+    30: ("Falling Ceiling", "ceiling bottle den loop", ["ceiling:9 ceiling:7", "ceiling:5 bottle den:5", "twins loop"]),
+    31: ("Slides and Chutes", "landslide chaser twins",
+         ["landslide:3,3 chaser:3 landslide:3,2 chaser:3", "comb:6,5 twins"]),
+    32: ("The Long Gallery", "race gallery switchback twins",
+         ["gallery:22", "gallery:22", "switchback:20,3 twins"]),
+    33: ("Ceiling over the Loop", "ceiling loop landslide shield",
+         ["ceiling:9 loop", "twins landslide:2,3 bottle", "shield:11"]),
+    34: ("Rockfall Vault", "vault landslide gallery", ["vault landslide:3,3 bottle", "gallery:16 twins"]),
+    35: ("Race in the Comb", "race comb bottle twins loop", ["comb:9,6 bottle loop", "comb:9,6 twins"]),
+    36: ("Slide, Run and Fall", "landslide gallery ceiling shield",
+         ["landslide:3,3 gallery:13", "ceiling:7 den:7 shield:9", "comb:5,5 bottle"]),
+    # World 5: clear the monsters: the kill-all, the stone rain.
+    37: ("Earn the Kill-All", "killall shafts bottle switchback",
+         ["hall:9 hall:9 hall:9", "shafts:4,1 pillar:2 bottle", "switchback:16,3 kchute"]),
+    38: ("Stone Rain", "rain bottle loop", ["rain:13 pillar:3", "rain:11 shafts:3,1", "bottle loop"]),
+    39: ("Treasure Heaps", "heap comb twins bottle",
+         ["heap:3 heap:2 heap:3 heap:2", "comb:5,4 heap:3 twins", "bottle chaser:3 bottle"]),
+    40: ("Rain on the Gallery", "rain gallery heap landslide",
+         ["rain:11 gallery:11", "heap:3 den:7 heap:3", "landslide:3,3 chaser:3 landslide:3,3"]),
+    41: ("Kill-All in the Vault", "killall vault ceiling twins",
+         ["hall:11 hall:11", "ceiling:9 bottle twins", "gallery:13 vault:K landslide:3,3"]),
+    42: ("Heaps and Slides", "heap landslide comb loop twins",
+         ["heap:3 landslide:3,3 heap:3 landslide:3,3", "comb:7,5 loop", "twins gallery:13 bottle"]),
+    43: ("Downpour", "race rain switchback", ["rain:20", "rain:20", "switchback:18,3"]),
+    44: ("The Guarded Hoard", "killall heap twins shield bottle",
+         ["hall:11 hall:11 kchute", "heap:3 twins heap:3", "shield:13 bottle"]),
+    45: ("Storm Front", "rain killall vault gallery",
+         ["rain:13 vault hall:9", "landslide:3,3 gallery:16 heap:3", "comb:6,5 kchute loop twins"]),
+    # World 6: the serpent, and lives in the dens.
+    46: ("Serpent Tunnel", "serpent heap", ["serpent:19,4", "shafts:4,1 pillar:3", "heap:2 bottle heap:2"]),
+    47: ("Life in the Den", "lifeden den rain",
+         ["lifeden:7 den:5 lifeden:7", "rain:11 bottle", "comb:6,4 chaser:3"]),
+    48: ("Two Serpents", "serpent landslide gallery twins",
+         ["serpent:11,3 serpent:11,3", "landslide:3,3 gallery:13", "twins heap:3"]),
+    49: ("Serpent Race", "race serpent switchback comb twins",
+         ["serpent:22,4", "switchback:20,3 bottle", "comb:8,5 twins"]),
+    50: ("A Life for a Stone", "lifeden ceiling killall shield",
+         ["lifeden:9 ceiling:9 lifeden:9", "hall:9 kchute shield:11", "bottle landslide:3,3 bottle"]),
+    51: ("Serpent's Hoard", "serpent vault rain heap", ["serpent:15,4 vault", "rain:13 heap:3 twins"]),
+    52: ("Dens and Lives", "lifeden den gallery loop",
+         ["lifeden:7 den:7 lifeden:7 den:7", "gallery:16 loop", "landslide:3,3 chaser:3 comb:5,5"]),
+    53: ("The Coiled Deep", "serpent killall vault rain",
+         ["serpent:17,5 hall:11 kchute", "vault rain:15 lifeden:7", "comb:7,5 landslide:3,3 twins"]),
+    # World 7: doors shut by stones, and races.
+    54: ("Keystone Gates", "keystone den loop bottle twins",
+         ["keystone keystone keystone", "shafts:4,1 den:7", "loop bottle twins"]),
+    55: ("Behind the Keystones", "keystone rain gallery lifeden",
+         ["keystone:9 rain:11 keystone:9", "gallery:13 heap:3 lifeden:7", "comb:6,5 twins"]),
+    56: ("The Great Race", "race switchback comb twins",
+         ["switchback:16,4 twins", "comb:12,5", "switchback:18,2 bottle"]),
+    57: ("Keystones in the Rain", "keystone rain serpent ceiling killall bottle twins",
+         ["rain:13 keystone kchute", "serpent:15,3 keystone", "heap:3 ceiling:11 heap:3", "bottle twins"]),
+    58: ("Locked Hoards", "keystone vault killall shield",
+         ["vault keystone vault", "hall:11 kchute hall:11", "shield:13 landslide:3,3 bottle"]),
+    59: ("Race through the Serpent", "race serpent comb switchback bottle",
+         ["serpent:24,5", "comb:11,5", "switchback:13,2 bottle"]),
+    60: ("Dens behind Doors", "keystone lifeden twins gallery",
+         ["keystone den:7 keystone lifeden:7", "twins bottle twins", "gallery:20 chaser:3"]),
+    61: ("The Serpent's Vaults", "vault keystone serpent killall rain landslide lifeden bottle",
+         ["vault:K keystone:9 vault hall:7", "serpent:21,4 rain:15",
+          "comb:8,5 landslide:3,3 lifeden:7 bottle"]),
+    # World 8: everything at once.
+    62: ("Old Friends", "shafts pillar chaser bottle den comb loop twins",
+         ["shafts:5,2 pillar:3 chaser:3 bottle", "den:7 comb:6,5 loop", "twins"]),
+    63: ("Shields and Slides", "shield landslide twins gallery keystone bottle",
+         ["shield:13 landslide:3,3 shield:13", "twins gallery:13 heap:3", "keystone switchback:14,3 bottle"]),
+    64: ("Serpent and Shield", "serpent shield rain lifeden ceiling",
+         ["serpent:17,4 shield:11", "rain:13 lifeden:7 bottle", "ceiling:11 heap:3 chaser:3"]),
+    65: ("The Last Race", "race comb switchback bottle", ["comb:13,6", "switchback:16,3 bottle", "comb:13,5"]),
+    66: ("Bottles by the Vault", "bottle twins gallery loop vault landslide",
+         ["bottle twins bottle", "gallery:13 loop", "landslide:3,3 vault landslide:3,3"]),
+    67: ("Every Trick", "den bottle twins ceiling rain serpent keystone",
+         ["den:7 bottle twins", "ceiling:11 rain:11", "serpent:13,3 keystone heap:3"]),
+    68: ("Deep Hoard", "vault rain killall serpent shield bottle",
+         ["vault hall:13 vault", "rain:17 lifeden:9 kchute", "serpent:19,3 heap:3 bottle",
+          "landslide:3,3 shield:13 twins"]),
+    69: ("The Gauntlet", "gallery shield landslide rain keystone killall",
+         ["gallery:20 twins", "shield:15 landslide:3,3 bottle", "rain:15 keystone kchute"]),
+    70: ("Heart of the Deep", "keystone vault rain killall serpent bottle",
+         ["vault keystone:9 vault keystone:9", "rain:15 hall:11 kchute",
+          "serpent:15,4 landslide:3,3 comb:6,5 bottle"]),
+}
+FINALES = {45, 53, 61, 68, 70}
 
 
 def holds_stone(cv, x, y):
@@ -186,532 +552,48 @@ def holds_stone(cv, x, y):
     return holds_stone(cv, x, y + 1)
 
 
-def in_gap(cv, x, y):
-    """A door or gate: an open or clay square between two walls."""
-    if cv.get(x, y) in (None, "W"):
-        return False
-    return ((cv.get(x - 1, y) == "W" and cv.get(x + 1, y) == "W")
-            or (cv.get(x, y - 1) == "W" and cv.get(x, y + 1) == "W"))
+def reachable(cv, start, passes):
+    seen = {start}
+    todo = [start]
+    while todo:
+        x, y = todo.pop()
+        for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            c = cv.get(nx, ny)
+            if c is not None and (nx, ny) not in seen and passes(c):
+                seen.add((nx, ny))
+                todo.append((nx, ny))
+    return seen
 
 
-def place_stone(cv, x, y, player):
-    # Never in a door or gate, nor beside one: a stone there shuts it.
-    near_gap = any(in_gap(cv, x + dx, y + dy)
-                   for dx, dy in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)))
-    if cv.get(x, y) != "x" or (x, y) == (player[0], player[1] - 1) or near_gap:
-        return False
-    cv.set(x, y, "S")
-    if holds_stone(cv, x, y):
-        return True
-    cv.set(x, y, "x")
-    return False
+def screens(cv):
+    return cv.w * cv.h / float(SCREEN[0] * SCREEN[1])
 
 
-def scatter(cv, noise, letter, count, keep_away, area=None, gap=2):
-    placed = []
-    x0, y0, x1, y1 = area or (0, 0, cv.w - 1, cv.h - 1)
-    for _ in range(count):
-        spot = free_clay(cv, noise, x0, y0, x1, y1,
-                         accept=far_from(keep_away + placed, gap))
-        if spot:
-            cv.set(*spot, letter)
-            placed.append(spot)
-    return placed
-
-
-def cave(cv, x, y, w, h, monsters, noise, coins=0):
-    """An open pocket sealed in clay, with monsters roaming it."""
-    cv.rect(x, y, w, h, "0")
-    spots = [(xx, yy) for yy in range(y, y + h) for xx in range(x, x + w)]
-    noise.shuffle(spots)
-    for i in range(min(monsters, len(spots))):
-        cv.set(*spots[i], "M")
-    for j in range(monsters, min(monsters + coins, len(spots))):
-        cv.set(*spots[j], "C")
-    return spots[:monsters]
-
-
-def trap_stones(cv, x, y, w, noise, player, every=2):
-    """Stones on the clay roof above a cave: dig under one to drop it in."""
-    for xx in range(x, x + w, every):
-        if cv.get(xx, y - 1) == "x" and cv.get(xx, y - 2) == "x":
-            place_stone(cv, xx, y - 2, player)
-
-
-def start_pocket(cv, x, y):
-    cv.set(x, y, "P")
-
-
-# ------------------------------------------------------------------ builders
-
-def build_field(n, p, noise):
-    """Open clay field: caves with monsters, trap stones, loose stones, coins."""
-    cv = Canvas(p["w"], p["h"])
-    if p["border"]:
-        cv.frame(0, 0, cv.w, cv.h)
-    player = (2, 1) if noise.chance(50) else (cv.w - 3, 1)
-    keep = [player]
-    monsters_left = p["monsters"]
-    tries = 0
-    while monsters_left > 0 and tries < 200:
-        tries += 1
-        w, h = noise.between(3, 7), noise.between(1, 3)
-        x, y = noise.between(2, cv.w - w - 2), noise.between(4, cv.h - h - 2)
-        if any(cv.get(xx, yy) != "x" for yy in range(y - 1, y + h + 1)
-               for xx in range(x - 1, x + w + 1)):
-            continue
-        if min(abs(x - player[0]), abs(x + w - player[0])) + abs(y - player[1]) < 7:
-            continue
-        count = min(monsters_left, 1 + (w * h) // 8)
-        coins = noise.below(2)
-        # Where many monsters roam and no kill-all bonus clears them, a coin in a
-        # den could only be had under their noses: such rounds keep their dens bare.
-        if p["monsters"] >= 4 and not p["kill_all"]:
-            coins = 0
-        cave(cv, x, y, w, h, count, noise, coins=coins)
-        trap_stones(cv, x, y, w, noise, player, every=noise.pick([1, 2, 3]))
-        monsters_left -= count
-        keep.append((x, y))
-    for _ in range(p["stones"]):
-        spot = free_clay(cv, noise, 1, 2, cv.w - 2, cv.h - 2)
-        if spot:
-            place_stone(cv, spot[0], spot[1], player)
-    start_pocket(cv, *player)
-    return cv, player
-
-
-def build_rooms(n, p, noise):
-    """Walled rooms with clay doors; some rooms are open dens with monsters."""
-    cv = Canvas(p["w"], p["h"])
-    cv.frame(0, 0, cv.w, cv.h)
-    rw, rh = noise.between(6, 9), noise.between(5, 7)
-    cols = max(2, (cv.w - 1) // rw)
-    rows = max(2, (cv.h - 1) // rh)
-    rw, rh = (cv.w - 1) // cols, (cv.h - 1) // rows
-    for c in range(1, cols):
-        for y in range(cv.h):
-            cv.set(c * rw, y, "W")
-    for r in range(1, rows):
-        for x in range(cv.w):
-            cv.set(x, r * rh, "W")
-    # Doors: every wall between two rooms gets one or two clay gaps.
-    for r in range(rows):
-        for c in range(cols):
-            x0, y0 = c * rw, r * rh
-            if c + 1 < cols:
-                for _ in range(1 + noise.below(2)):
-                    cv.set((c + 1) * rw, noise.between(y0 + 1, y0 + rh - 1), "x")
-            if r + 1 < rows:
-                for _ in range(1 + noise.below(2)):
-                    cv.set(noise.between(x0 + 1, x0 + rw - 1), (r + 1) * rh, "x")
-    player = (1, 1)
-    rooms = [(c, r) for r in range(rows) for c in range(cols) if (c, r) != (0, 0)]
-    noise.shuffle(rooms)
-    monsters_left = p["monsters"]
-    for (c, r) in rooms:
-        if monsters_left <= 0:
-            break
-        if c + r < 2:
-            continue
-        x0, y0 = c * rw + 1, r * rh + 1
-        iw, ih = rw - 1, rh - 1
-        # The den keeps a rim of clay so that its monsters stay in.
-        dx, dy = noise.between(1, max(1, iw - 4)), noise.between(1, max(1, ih - 3))
-        dw, dh = min(iw - dx - 1, noise.between(3, 5)), min(ih - dy - 1, noise.between(1, 3))
-        if dw < 2 or dh < 1:
-            continue
-        count = min(monsters_left, noise.between(1, 3))
-        cave(cv, x0 + dx, y0 + dy, dw, dh, count, noise)
-        trap_stones(cv, x0 + dx, y0 + dy, dw, noise, player)
-        monsters_left -= count
-    def away_from_doors(x, y):
-        # Not beside a wall, and not above the door in the wall under its room:
-        # a stone that falls into a door shuts it for good.
-        if any(cv.get(x + dx, y + dy) == "W" for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
-            return False
-        return cv.get(x, (y // rh + 1) * rh) != "x"
-    for _ in range(p["stones"]):
-        spot = free_clay(cv, noise, 1, 2, cv.w - 2, cv.h - 2, accept=away_from_doors)
-        if spot:
-            place_stone(cv, spot[0], spot[1], player)
-    start_pocket(cv, *player)
-    return cv, player
-
-
-def maze_walls(cv, x0, y0, cols, rows, noise, braid):
-    """A maze of walls with clay corridors; braid percent of dead ends opened."""
-    cv.rect(x0, y0, cols * 2 + 1, rows * 2 + 1, "W")
-    seen = {(0, 0)}
-    stack = [(0, 0)]
-    cv.set(x0 + 1, y0 + 1, "x")
-    while stack:
-        c, r = stack[-1]
-        options = [(c + dc, r + dr, dc, dr) for dc, dr in ((1, 0), (-1, 0), (0, 1), (0, -1))
-                   if 0 <= c + dc < cols and 0 <= r + dr < rows and (c + dc, r + dr) not in seen]
-        if not options:
-            stack.pop()
-            continue
-        nc, nr, dc, dr = noise.pick(options)
-        cv.set(x0 + 1 + 2 * c + dc, y0 + 1 + 2 * r + dr, "x")
-        cv.set(x0 + 1 + 2 * nc, y0 + 1 + 2 * nr, "x")
-        seen.add((nc, nr))
-        stack.append((nc, nr))
-    dead_ends = []
-    for r in range(rows):
-        for c in range(cols):
-            x, y = x0 + 1 + 2 * c, y0 + 1 + 2 * r
-            walls = [(dx, dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
-                     if cv.get(x + dx, y + dy) == "W"]
-            if len(walls) == 3:
-                dead_ends.append((x, y, walls))
-    ends = []
-    for x, y, walls in dead_ends:
-        inner = [(dx, dy) for dx, dy in walls
-                 if x0 < x + 2 * dx < x0 + cols * 2 and y0 < y + 2 * dy < y0 + rows * 2]
-        if inner and noise.chance(braid):
-            dx, dy = noise.pick(inner)
-            cv.set(x + dx, y + dy, "x")
-        else:
-            ends.append((x, y))
-    return ends
-
-
-def den_run(cv, x, y):
-    """A straight clay stretch of three to five squares from (x, y), or None."""
-    for dx, dy in ((1, 0), (0, 1)):
-        run = [(x, y)]
-        xx, yy = x + dx, y + dy
-        while cv.get(xx, yy) == "x" and len(run) < 5:
-            run.append((xx, yy))
-            xx, yy = xx + dx, yy + dy
-        if len(run) >= 3:
-            return run
-    return None
-
-
-def den_fits(cv, run, player, walled, dens):
-    # A den beside a coin at a dead end would shut the coin in with its
-    # monster: the corridor to the coin would be the monster's own.
-    if any(cv.get(cx + dx, cy + dy) in ("C", "L", "K", "B", "E")
-           for (cx, cy) in run for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
-        return False
-    across = ((0, 1), (0, -1)) if run[1][1] == run[0][1] else ((1, 0), (-1, 0))
-    if walled and any(cv.get(cx + dx, cy + dy) not in ("W", None)
-                      for (cx, cy) in run for dx, dy in across):
-        return False
-    # Nor may the dens and their mouths, where the player stands in line with a
-    # monster, together be the only way to a coin.
-    around = reachable(cv, player, lambda c: c not in "WS", avoid=dens | den_reach(run))
-    return all(cell in around for cell in cv.cells("C"))
-
-
-def den_reach(run):
-    """A den's squares and the square beyond each of its ends."""
-    (x0, y0), (x1, y1) = run[0], run[-1]
-    dx, dy = (1, 0) if y0 == y1 else (0, 1)
-    return set(run) | {(x0 - dx, y0 - dy), (x1 + dx, y1 + dy)}
-
-
-def build_maze(n, p, noise):
-    """A wall maze dug through clay; treasure at the dead ends, dens in loops."""
-    cv = Canvas(p["w"], p["h"])
-    cols, rows = (cv.w - 1) // 2, (cv.h - 1) // 2
-    ends = maze_walls(cv, 0, 0, cols, rows, noise, braid=p["braid"])
-    player = (1, 1)
-    noise.shuffle(ends)
-    ends = [e for e in ends if abs(e[0] - 1) + abs(e[1] - 1) > 4]
-    coins = 0
-    for (x, y) in ends:
-        if coins >= p["coins"]:
-            break
-        cv.set(x, y, "C")
-        coins += 1
-    # Monsters walk open corridor stretches sealed by clay at both ends.
-    corridor = [(x, y) for (x, y) in cv.cells("x") if abs(x - 1) + abs(y - 1) > 12]
-    noise.shuffle(corridor)
-    placed = []
-    dens = set()
-    # First dens walled in along their length, where the player meets the
-    # monster only at a den's two ends; then, if the maze has too few of those,
-    # dens that a corridor crosses.
-    for walled in (True, False):
-        for (x, y) in corridor:
-            if len(placed) >= p["monsters"]:
-                break
-            if any(abs(x - a) + abs(y - b) < 6 for a, b in placed):
-                continue
-            run = den_run(cv, x, y)
-            if run and den_fits(cv, run, player, walled, dens):
-                dens.update(den_reach(run))
-                for cell in run:
-                    cv.set(*cell, "0")
-                cv.set(*run[len(run) // 2], "M")
-                placed.append((x, y))
-    start_pocket(cv, *player)
-    return cv, player
-
-
-def pyramid(cv, x, base_y, width, player):
-    """Stones stacked in a pyramid on a wall ledge; clay all around holds it."""
-    cv.rect(x - 1, base_y + 1, width + 2, 1, "W")
-    row = 0
-    while width - 2 * row > 0:
-        for xx in range(x + row, x + width - row):
-            place_stone(cv, xx, base_y - row, player)
-        row += 1
-
-
-def build_piles(n, p, noise):
-    """Stone pyramids on ledges above dens and coin seams."""
-    cv = Canvas(p["w"], p["h"])
-    player = (cv.w // 2, 1)
-    spots = []
-    tries = 0
-    while len(spots) < p["piles"] and tries < 300:
-        tries += 1
-        width = noise.between(3, 6)
-        x, y = noise.between(2, cv.w - width - 3), noise.between(5, cv.h - 7)
-        if any(abs(x - a) < width + 4 and abs(y - b) < 7 for a, b in spots):
-            continue
-        if abs(x - player[0]) < width + 2 and y < 8:
-            continue
-        pyramid(cv, x, y, width, player)
-        spots.append((x, y))
-        # Beneath the ledge: a den or a seam of coins.
-        if noise.chance(60) and y + 4 < cv.h - 1:
-            # Stones that roll off the pile drop into the den below its sides.
-            cave(cv, x - 2, y + 3, width + 4, 1, 1, noise)
-        else:
-            for xx in range(x, x + width, 2):
-                cv.set(xx, y + 3, "C")
-    extra = p["monsters"] - len(cv.cells("M"))
-    for _ in range(max(0, extra)):
-        spot = free_clay(cv, noise, 2, 8, cv.w - 6, cv.h - 3,
-                         accept=lambda x, y: all(cv.get(x + i, y + j) == "x"
-                                                 for i in range(-1, 5) for j in range(-1, 2)))
-        if spot:
-            cave(cv, spot[0], spot[1], 4, 1, 1, noise)
-    start_pocket(cv, *player)
-    return cv, player
-
-
-def build_vault(n, p, noise):
-    """A thick-walled vault holds the level end; everything else is a field."""
-    cv, player = build_field(n, dict(p, monsters=0, stones=p["stones"] // 2), noise)
-    vw = max(11, cv.w // 3 + noise.between(0, 3))
-    vh = max(8, cv.h // 3 + noise.between(0, 2))
-    vx = cv.w - vw - 3 if player[0] < cv.w // 2 else 2
-    vy = cv.h - vh - 2
-    cv.rect(vx, vy, vw, vh, "x")
-    cv.frame(vx, vy, vw, vh, "W")
-    cv.frame(vx + 2, vy + 2, vw - 4, vh - 4, "W")
-    cv.rect(vx + 3, vy + 3, vw - 6, vh - 6, "x")
-    # The treasure: coins in rows across the inner room.
-    for y in range(vy + 4, vy + vh - 4, 2):
-        for x in range(vx + 4, vx + vw - 4, 3):
-            cv.set(x, y, "C")
-    # Three clay gates lead into the ring: two in the roof, one in the side
-    # that faces the middle of the map. One stone that comes to rest on a gate
-    # can shut it, so there is always another way in.
-    side_x = vx if vx > cv.w // 2 else vx + vw - 1
-    gates = [(vx + vw // 3, vy), (vx + 2 * vw // 3, vy), (side_x, vy + vh // 2)]
-    entries = [(vx + vw // 3, vy + 1), (vx + 2 * vw // 3, vy + 1),
-               (vx + 1 if side_x == vx else vx + vw - 2, vy + vh // 2)]
-    for g in gates:
-        cv.set(*g, "x")
-    # No stone waits right above the vault: it would follow the player in.
-    for y in range(max(0, vy - 4), vy):
-        for x in range(vx - 1, vx + vw + 1):
-            if cv.get(x, y) == "S":
-                cv.set(x, y, "x")
-    # Gates on opposite sides of the inner room make the way wind around the ring.
-    cv.set(vx + 2, vy + vh - 4, "x")
-    cv.set(vx + vw - 3, vy + 3, "0")
-    cv.set(vx + vw - 4, vy + 3, "E")
-    cv.set(vx + 3, vy + vh - 4, "B")
-    # The ring between the walls is a corridor patrolled by monsters.
-    ring = ([(x, vy + 1) for x in range(vx + 1, vx + vw - 1)] +
-            [(vx + vw - 2, y) for y in range(vy + 2, vy + vh - 1)] +
-            [(x, vy + vh - 2) for x in range(vx + vw - 3, vx, -1)] +
-            [(vx + 1, y) for y in range(vy + vh - 3, vy + 1, -1)])
-    for cell in ring:
-        cv.set(*cell, "0")
-    guards = p["guards"] + (vw + vh) // 16
-    start = ring.index(entries[0])
-    # Nor just outside the inner gates: a guard there stands over the treasure's way in.
-    entries += [(vx + vw - 2, vy + 3), (vx + 1, vy + vh - 4)]
-    placed = 0
-    for i in range(len(ring)):
-        if placed >= guards:
-            break
-        # Evenly spread, and never just inside a gate.
-        cell = ring[(start + (placed + 1) * len(ring) // (guards + 1) + i) % len(ring)]
-        if all(abs(cell[0] - e[0]) + abs(cell[1] - e[1]) > 2 for e in entries):
-            cv.set(*cell, "M")
-            placed += 1
-    guards = placed
-    rest = dict(p, monsters=p["monsters"] - guards)
-    add_caves(cv, rest, noise, player)
-    return cv, player
-
-
-def add_caves(cv, p, noise, player):
-    left = p["monsters"]
-    tries = 0
-    while left > 0 and tries < 300:
-        tries += 1
-        w, h = noise.between(3, 6), noise.between(1, 2)
-        x, y = noise.between(2, cv.w - w - 2), noise.between(4, cv.h - h - 2)
-        if any(cv.get(xx, yy) != "x" for yy in range(y - 2, y + h + 1)
-               for xx in range(x - 1, x + w + 1)):
-            continue
-        if abs(x - player[0]) + abs(y - player[1]) < 8:
-            continue
-        count = min(left, 1 + (w * h) // 6)
-        cave(cv, x, y, w, h, count, noise)
-        trap_stones(cv, x, y, w, noise, player)
-        left -= count
-
-
-def build_caverns(n, p, noise):
-    """Wide open caverns around clay islands; coins hide in the islands."""
-    cv = Canvas(p["w"], p["h"], "0")
-    cv.frame(0, 0, cv.w, cv.h, "W")
-    # The player starts in a clay bastion in one corner.
-    player = (2, 2)
-    cv.rect(1, 1, 7, 6, "x")
-    islands = []
-    tries = 0
-    while len(islands) < p["islands"] and tries < 400:
-        tries += 1
-        w, h = noise.between(3, 7), noise.between(3, 5)
-        x, y = noise.between(2, cv.w - w - 2), noise.between(2, cv.h - h - 2)
-        if x < 10 and y < 9:
-            continue
-        if any(x < a + c + 1 and a < x + w + 1 and y < b + d + 1 and b < y + h + 1
-               for a, b, c, d in islands):
-            continue
-        cv.rect(x, y, w, h, "x")
-        islands.append((x, y, w, h))
-    for (x, y, w, h) in islands:
-        cv.set(x + w // 2, y + h // 2, "C")
-        if w >= 5 and noise.chance(50):
-            cv.set(x + 1, y + h - 2, "C")
-        if noise.chance(55):
-            place_stone(cv, x + noise.below(w), y, player)
-    open_cells = [c for c in cv.cells("0") if c[0] > 12 or c[1] > 11]
-    noise.shuffle(open_cells)
-    placed = []
-    # In the open a monster is far more dangerous: fewer of them.
-    wanted = max(2, p["monsters"] * 2 // 3)
-    for c in open_cells:
-        if len(placed) >= wanted:
-            break
-        if all(abs(c[0] - a) + abs(c[1] - b) >= 6 for a, b in placed):
-            cv.set(*c, "M")
-            placed.append(c)
-    start_pocket(cv, *player)
-    return cv, player
-
-
-def build_strata(n, p, noise):
-    """Clay bands with stones on top, and open galleries between them."""
-    cv = Canvas(p["w"], p["h"])
-    player = (1, 1)
-    y = 4
-    while y < cv.h - 3:
-        # A gallery: open, broken by wall pillars so that chases stay short.
-        cv.rect(1, y, cv.w - 2, 1, "0")
-        x = noise.between(4, 9)
-        while x < cv.w - 2:
-            cv.set(x, y, "W")
-            x += noise.between(7, 12)
-        # Stones on the clay roof, one square above the gallery.
-        for xx in range(2, cv.w - 2):
-            if cv.get(xx, y) == "0" and noise.chance(p["roof"]):
-                place_stone(cv, xx, y - 2, player)
-        y += noise.between(4, 5)
-    galleries = [yy for yy in range(cv.h) if cv.get(3, yy) in "0WM" and yy > 2]
-    spots = [(x, yy) for yy in galleries for x in range(1, cv.w - 1)
-             if cv.get(x, yy) == "0" and x + yy > 12]
-    noise.shuffle(spots)
-    placed = []
-    for s in spots:
-        if len(placed) >= p["monsters"]:
-            break
-        if all(abs(s[0] - a) + abs(s[1] - b) >= 7 for a, b in placed):
-            cv.set(*s, "M")
-            placed.append(s)
-    start_pocket(cv, *player)
-    return cv, player
-
-
-def build_mixed(n, p, noise):
-    """Four quarters, each laid out by another builder: a tour of the world."""
-    cv = Canvas(p["w"], p["h"])
-    kinds = ["field", "rooms", "piles", "maze", "strata", "caverns"]
-    noise.shuffle(kinds)
-    hw, hh = p["w"] // 2, p["h"] // 2
-    quarters = [(0, 0), (hw, 0), (0, hh), (hw, hh)]
-    player = None
-    for i, (qx, qy) in enumerate(quarters):
-        qw = hw if qx == 0 else p["w"] - hw
-        qh = hh if qy == 0 else p["h"] - hh
-        kind = kinds[i]
-        if kind == "maze":
-            qw, qh = qw - (1 - qw % 2), qh - (1 - qh % 2)
-        sub = dict(p, w=qw, h=qh, monsters=0 if i == 0 else max(1, p["monsters"] // 3),
-                   stones=p["stones"] // 4, coins=0, border=False,
-                   piles=1 + qw * qh // 260, islands=2 + qw * qh // 55)
-        part, _ = BUILDERS[kind](n, sub, noise)
-        for y in range(qh):
-            for x in range(qw):
-                c = part.g[y][x]
-                if c == "P":
-                    c = "P" if i == 0 else "x"
-                    if i == 0:
-                        player = (qx + x, qy + y)
-                cv.set(qx + x, qy + y, c)
-    # Quarters meet along clay seams; walls between them get clay gates.
-    for x in range(1, cv.w - 1, 5):
-        for y in (hh - 1, hh):
-            if cv.get(x, y) == "W":
-                cv.set(x, y, "x")
-    for y in range(1, cv.h - 1, 5):
-        for x in (hw - 1, hw):
-            if cv.get(x, y) == "W":
-                cv.set(x, y, "x")
-    return cv, player
-
-
-BUILDERS = {
-    "field": build_field, "rooms": build_rooms, "maze": build_maze, "piles": build_piles,
-    "vault": build_vault, "caverns": build_caverns, "strata": build_strata,
-    "mixed": build_mixed,
-}
-
-# The order of layouts within the game; each world plays several of them.
-LAYOUT_CYCLE = ["field", "rooms", "piles", "maze", "strata", "vault", "field", "caverns"]
-
-NAMES = {
-    "field": ["Open Ground", "Soft Soil", "Wide Acres", "Deep Field", "Long Haul",
-              "Far Reaches", "Wild Country", "The Expanse", "Endless Loam", "Topsoil",
-              "Clay Country", "Mudflats", "Rich Earth", "Burrows", "Tilled Land", "Back Forty",
-              "Hinterland", "Last Acre"],
-    "rooms": ["Cellars", "Side Rooms", "Cloisters", "The Barracks", "Honeycomb",
-              "Crypt Rows", "Chambers", "Quarters", "Warrens"],
-    "piles": ["Rock Heaps", "Cairns", "Stone Garden", "Pyramids", "Slag Hills",
-              "Boulder Yard", "Landslide", "Rubble Peaks", "Avalanche"],
-    "maze": ["Corridors", "Twists", "Labyrinth", "Dead Ends", "Winding Ways",
-             "Knotwork", "The Tangle", "Lost Paths", "Minotaur"],
-    "strata": ["Layers", "Galleries", "Seams", "Bedrock", "Shelves",
-               "Terraces", "Fault Lines", "Sediment", "Deep Strata"],
-    "vault": ["Strongroom", "Treasury", "Hoard", "Sealed Vault", "Counting House",
-              "Bank Job", "Crown Jewels", "Reliquary", "The Mint"],
-    "mixed": ["Crossroads", "Four Corners", "Patchwork", "Grand Tour", "Borderlands"],
-    "caverns": ["Echo Hall", "Hollow Hills", "Great Cavern", "Grotto", "Sinkholes",
-                "Underhall", "The Void", "Abyss", "Dark Halls"],
-}
+def sound(n, cv, player):
+    """Problems a round must never have."""
+    problems = []
+    if len(cv.cells("P")) != 1:
+        problems.append("player starts")
+    # A stone can be dropped out of the way, so it does not shut anything in.
+    reach = reachable(cv, player, lambda c: c != "W")
+    for cell in cv.cells("CLKBE"):
+        if cell not in reach:
+            problems.append("unreachable %s" % (cell,))
+    walk = reachable(cv, player, lambda c: c not in "xWSCLKBE")
+    if any(cell in walk for cell in cv.cells("M")):
+        problems.append("monster reaches the start")
+    for (x, y) in cv.cells("S"):
+        if not holds_stone(cv, x, y):
+            problems.append("loose stone %s" % ((x, y),))
+    if not cv.cells("C"):
+        problems.append("no coins")
+    if n >= 5:
+        limit = MAX_FINALE_SCREENS if n in FINALES else MAX_SCREENS
+        if screens(cv) > limit:
+            problems.append("%.1f screens, more than %d" % (screens(cv), limit))
+        if len(cv.cells("C")) < MIN_COINS_PER_SCREEN * screens(cv):
+            problems.append("fewer than %d coins a screen" % MIN_COINS_PER_SCREEN)
+    return problems
 
 
 def world_of(n):
@@ -724,142 +606,13 @@ def music_of(n):
     return "round%d.mid" % ((w if n % 2 else (w + 3) % 8) + 1)
 
 
-def params(n, layout, noise):
-    t = (n - 5) / 65.0  # 0 at round 5, 1 at round 70
-    w = int(round(20 + t * 42)) + noise.between(-2, 2)
-    h = int(round(12 + t * 40)) + noise.between(-2, 2)
-    if layout == "maze":
-        w, h = w | 1, h | 1
-    w, h = max(16, min(62, w)), max(11, min(62, h))
-    while w * h > MAX_CELLS:
-        h -= 2 if layout == "maze" else 1
-    monsters = int(round(1 + t * 15))
-    cells = w * h
-    return {
-        "w": w, "h": h, "border": n % 3 != 0,
-        "monsters": monsters,
-        "kill_all": holds_kill_all(n, layout, monsters),
-        "stones": int(cells * (0.025 + 0.035 * t)),
-        "coins": int(10 + t * 50),
-        "braid": 20 + int(40 * t),
-        "piles": 2 + int(cells / 260),
-        "islands": 4 + int(cells / 55),
-        "guards": min(3, 1 + int(t * 3)),
-        "roof": 20 + int(30 * t),
-    }
-
-
-def holds_kill_all(n, layout, monsters):
-    # Caverns, mazes and strata always hold one: their monsters have the most ground,
-    # and a maze or strata round without one stood out as a wall in the solutions.
-    return ((monsters >= 4 and n % 3 != 1) or (layout == "caverns" and monsters >= 3)
-            or (layout in ("maze", "strata") and monsters >= 4))
-
-
-def coins_and_bonuses(cv, n, p, layout, noise, player):
-    keep = [player] + cv.cells("M")
-    if layout == "field":
-        # Not at a cave's side: a coin there can only be taken in a monster's line.
-        keep += cv.cells("0")
-    gap = 2
-    if layout == "rooms":
-        # Not within reach of a den: a room's dens open as soon as a tunnel meets them.
-        keep += cv.cells("0")
-        gap = 4
-    elif layout == "piles":
-        keep += cv.cells("0")
-        gap = 3
-    have = len(cv.cells("C"))
-    if have < p["coins"]:
-        scatter(cv, noise, "C", max(0, p["coins"] - have), keep, area=(1, 1, cv.w - 2, cv.h - 2),
-                gap=gap)
-    bonus = []
-    if n % 4 == 1 or (n > 40 and n % 4 == 3):
-        bonus.append("L")
-    if p["kill_all"]:
-        bonus.append("K")
-    bonus += ["B"] * (1 + n // 25)
-    if layout != "vault" and n % 9 == 5 and n > 20:
-        bonus.append("E")
-    for b in bonus:
-        # Bonuses lie far from the start, so that they are worth the trip.
-        scatter(cv, noise, b, 1, [player], gap=min(cv.w, cv.h) // 2)
-
-
-def reachable(cv, start, passes, avoid=()):
-    seen = {start}
-    todo = [start]
-    while todo:
-        x, y = todo.pop()
-        for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
-            c = cv.get(nx, ny)
-            if c is not None and (nx, ny) not in seen and (nx, ny) not in avoid and passes(c):
-                seen.add((nx, ny))
-                todo.append((nx, ny))
-    return seen
-
-
-def sound(cv, player):
-    """Problems the builders must never make."""
-    problems = []
-    if len(cv.cells("P")) != 1:
-        problems.append("player starts")
-    reach = reachable(cv, player, lambda c: c not in "WS")
-    for cell in cv.cells("CLKBE"):
-        if cell not in reach:
-            problems.append("unreachable %s" % (cell,))
-    walk = reachable(cv, player, lambda c: c not in "xWSCLKBE")
-    if any(cell in walk for cell in cv.cells("M")):
-        problems.append("monster reaches the start")
-    for (x, y) in cv.cells("S"):
-        if not holds_stone(cv, x, y):
-            problems.append("loose stone %s" % ((x, y),))
-    if not cv.cells("C") and not cv.cells("E"):
-        problems.append("nothing to collect")
-    return problems
-
-
-def unblock(cv, player):
-    """Clears walls or stones that shut pickups away (rare builder corners)."""
-    for _ in range(50):
-        reach = reachable(cv, player, lambda c: c not in "WS")
-        shut = [c for c in cv.cells("CLKBE") if c not in reach]
-        if not shut:
-            return
-        x, y = shut[0]
-        # Dig a clay way straight toward the start until it meets reach.
-        while (x, y) not in reach:
-            x += (player[0] > x) - (player[0] < x)
-            if (x, y) not in reach:
-                y += (player[1] > y) - (player[1] < y) if x == player[0] else 0
-            if cv.get(x, y) in "WS":
-                cv.set(x, y, "x")
-        for (sx, sy) in cv.cells("S"):
-            if not holds_stone(cv, sx, sy):
-                cv.set(sx, sy, "x")
-
-
-def layout_of(n):
-    if n == 70:
-        return "vault"  # the finale: the largest vault of all
-    layout = LAYOUT_CYCLE[(n - 5) % len(LAYOUT_CYCLE)]
-    # Later on, the second field of each cycle becomes a mix of four layouts.
-    if n >= 30 and layout == "field" and (n - 5) % len(LAYOUT_CYCLE) == 6:
-        return "mixed"
-    return layout
-
-
-def generated_round(n):
-    noise = Noise(0x7A11 + 7919 * n)
-    layout = layout_of(n)
-    p = params(n, layout, noise)
-    cv, player = BUILDERS[layout](n, p, noise)
-    coins_and_bonuses(cv, n, p, layout, noise, player)
-    unblock(cv, player)
-    names = NAMES[layout]
-    earlier = sum(1 for m in range(5, n) if layout_of(m) == layout)
-    name = names[earlier % len(names)] if n != 70 else "Heart of the Deep"
-    return name, cv.lines(), layout
+def build_round(n):
+    """The round's name, ideas and grid."""
+    if n in HAND_MADE:
+        name, grid = HAND_MADE[n]
+        return name, HAND_IDEAS[n], grid
+    name, ideas, bands = ROUNDS[n]
+    return name, ideas.split(), compose(n, bands).lines()
 
 
 def write_round(folder, n, name, grid):
@@ -870,15 +623,49 @@ def write_round(folder, n, name, grid):
 
 
 def design_table(rows):
-    out = ["| round | name | layout | size | monsters | stones | coins | bonuses | texture | tune |",
-           "|---:|---|---|---|---:|---:|---:|---|---|---|"]
-    for n, name, layout, grid in rows:
+    out = ["| round | name | idea | size | screens | monsters | stones | coins | bonuses "
+           "| texture | tune |",
+           "|---:|---|---|---|---:|---:|---:|---:|---|---|---|"]
+    for n, name, ideas, grid in rows:
         text = "".join(grid)
         bonuses = " ".join("%s%s" % (text.count(b), b) for b in "LKBE" if text.count(b)) or "-"
-        out.append("| %d | %s | %s | %d x %d | %d | %d | %d | %s | %s | %s |" % (
-            n, name, layout, len(grid[0]), len(grid), text.count("M"), text.count("S"),
-            text.count("C"), bonuses, TEXTURES[world_of(n)][:-4], music_of(n)[:-4]))
+        w, h = len(grid[0]), len(grid)
+        out.append("| %d | %s | %s | %d x %d | %.1f | %d | %d | %d | %s | %s | %s |" % (
+            n, name, ", ".join(ideas), w, h, w * h / float(SCREEN[0] * SCREEN[1]),
+            text.count("M"), text.count("S"), text.count("C"), bonuses,
+            TEXTURES[world_of(n)][:-4], music_of(n)[:-4]))
     return "\n".join(out) + "\n"
+
+
+def ideas_table(rows):
+    out = ["| idea | what it is | rounds |", "|---|---|---|"]
+    for key, text in IDEAS.items():
+        used = [str(n) for n, _, ideas, _ in rows if key in ideas]
+        first = [str(n) for n, _, ideas, _ in rows if ideas and ideas[0] == key]
+        label, _, what = text.partition(": ")
+        out.append("| %s | %s | %s (main idea of %s) |" % (
+            label, what, ", ".join(used), ", ".join(first) or "none"))
+    return "\n".join(out) + "\n"
+
+
+README_TABLES = [
+    ("<!-- ideas table: make_rounds.py --readme writes it -->", "<!-- end of ideas table -->",
+     ideas_table),
+    ("<!-- design table: make_rounds.py --readme writes it -->", "<!-- end of design table -->",
+     design_table),
+]
+
+
+def write_readme_tables(rows):
+    path = os.path.join(HERE, "README.md")
+    with open(path) as f:
+        text = f.read()
+    for begin, end, make in README_TABLES:
+        head, rest = text.split(begin, 1)
+        text = head + begin + "\n\n" + make(rows) + "\n" + end + rest.split(end, 1)[1]
+    with open(path + ".new", "w", newline="\n") as f:
+        f.write(text)
+    os.replace(path + ".new", path)
 
 
 def main():
@@ -886,22 +673,23 @@ def main():
     folder = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else HERE
     failures = 0
     rows = []
+    names = set()
     for n in range(1, 71):
-        if n in HAND_MADE:
-            name, grid = HAND_MADE[n]
-            layout = "hand-made"
-        else:
-            name, grid, layout = generated_round(n)
+        name, ideas, grid = build_round(n)
         cv = Canvas(len(grid[0]), len(grid))
         cv.g = [list(row) for row in grid]
         player = cv.cells("P")[0] if cv.cells("P") else (0, 0)
-        for problem in sound(cv, player):
-            print("round %d (%s): %s" % (n, layout, problem), file=sys.stderr)
+        problems = sound(n, cv, player)
+        if name in names:
+            problems.append("name used twice")
+        names.add(name)
+        for problem in problems:
+            print("round %d (%s): %s" % (n, name, problem), file=sys.stderr)
             failures += 1
         write_round(folder, n, name, grid)
-        rows.append((n, name, layout, grid))
-    if "--table" in sys.argv:
-        sys.stdout.write(design_table(rows))
+        rows.append((n, name, ideas, grid))
+    if "--readme" in sys.argv:
+        write_readme_tables(rows)
     return 1 if failures else 0
 
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,12 @@ void DrivenWorld::StartRound() {
     killAllBonuses_ = CountKillAllBonuses(gGlobals->gLevelMap->Map());
     livesAtStart_ = gGlobals->gGame->Lives();
     lastProgress_ = now;
+    clsLevelMap& levelMap = *gGlobals->gLevelMap;
+    stoneStarts_.clear();
+    for (int i = 0; i < levelMap.StoneCount(); ++i)
+        stoneStarts_.emplace_back(levelMap.Stone(i).MePlayer().screenx(),
+                                  levelMap.Stone(i).MePlayer().screeny());
+    stoneMoved_.assign(stoneStarts_.size(), false);
 }
 
 void DrivenWorld::ReadKeyboard(KeyTable& keys) {
@@ -231,6 +238,7 @@ void DrivenWorld::RoundFrame(KeyTable& keys) {
     }
     WatchCloseCalls();
     WatchKills();
+    WatchStones();
     if (static_cast<size_t>(frame_) >= plan.size() && pilot_) pilot_(plan, frame_);
     const auto at = static_cast<size_t>(frame_);
     const Steer steer = at < plan.size() ? plan[at] : Steer::None;
@@ -253,6 +261,15 @@ void DrivenWorld::WatchKills() {
         killAllBonuses_ = bonuses;
     }
     monstersSeen_ = monsters;
+}
+
+void DrivenWorld::WatchStones() {
+    clsLevelMap& levelMap = *gGlobals->gLevelMap;
+    for (size_t i = 0; i < stoneStarts_.size() && i < size_t(levelMap.StoneCount()); ++i) {
+        const MeClsPlayer& sprite = levelMap.Stone(static_cast<int>(i)).MePlayer();
+        if (stoneStarts_[i] != std::make_pair(sprite.screenx(), sprite.screeny()))
+            stoneMoved_[i] = true;
+    }
 }
 
 // A close call begins when a monster comes within two squares of the player, or a
@@ -305,6 +322,8 @@ void DrivenWorld::AfterRound() {
 void DrivenWorld::EndRound(RoundOutcome::Kind kind) {
     outcome_.kind = kind;
     outcome_.frames = frame_;
+    outcome_.stonesMoved =
+        static_cast<int32_t>(std::count(stoneMoved_.begin(), stoneMoved_.end(), true));
     if (gGlobals && gGlobals->gGame) {
         outcome_.points = gGlobals->gGame->Points();
         outcome_.lives = gGlobals->gGame->Lives();

@@ -32,6 +32,7 @@ struct RoundOutcome {
     int32_t monstersAtStart = 0;
     int32_t monstersKilled = 0;  // by stones or by the kill-all bonus
     int32_t stoneKills = 0;
+    int32_t stonesMoved = 0;  // stones that left their start square
     bool killAllTaken = false;
     int32_t monsterCloseCalls = 0;
     int32_t stoneCloseCalls = 0;
@@ -82,6 +83,7 @@ class DrivenWorld : public ScriptedWorld {
     void AfterRound();
     void WatchCloseCalls();
     void WatchKills();
+    void WatchStones();
     void EndRound(RoundOutcome::Kind kind);
     void Finish(RoundOutcome::Kind kind);
 
@@ -107,6 +109,8 @@ class DrivenWorld : public ScriptedWorld {
     uint32_t lastProgress_ = 0;
     int16_t livesAtStart_ = 0;
     size_t monstersSeen_ = 0;
+    std::vector<std::pair<int16_t, int16_t>> stoneStarts_;
+    std::vector<bool> stoneMoved_;
     size_t killAllBonuses_ = 0;
     bool monsterNear_ = false;
     bool stoneNear_ = false;

@@ -44,6 +44,7 @@ class SquareGrid {
         terrain_.assign(static_cast<size_t>(w_ * h_), '0');
         stone_.assign(terrain_.size(), false);
         fallingAbove_.assign(terrain_.size(), false);
+        looseAbove_.assign(terrain_.size(), false);
         monsterNear_.assign(terrain_.size(), 99);
         for (int32_t row = 0; row < h_ * kCellsPerSquare; ++row) {
             const std::string_view cells = map.MapRow(row);
@@ -78,6 +79,7 @@ class SquareGrid {
         if (monster == 2) cost += 20;
         if (StoneAt(x, y - 1)) cost += 3;
         if (fallingAbove_[At(x, y)]) cost += 30;
+        if (looseAbove_[At(x, y)]) cost += 200;
         // Open ground a monster can walk to is its hunting ground, wherever the
         // monster is now.
         if (hunted_[At(x, y)]) cost += 500;
@@ -91,8 +93,35 @@ class SquareGrid {
         goal_.assign(terrain_.size(), false);
         for (size_t i = 0; i < goal_.size(); ++i)
             goal_[i] = coin_[i] || (withKillAll && killAll_[i]) || (withLevelEnd && levelEnd_[i]);
+        // A vault, the walled room of a level end, is the last thing to enter:
+        // its door may shut behind the player.
+        const std::vector<bool> vault = Vault();
+        bool outside = false;
+        for (size_t i = 0; i < goal_.size(); ++i) outside = outside || (goal_[i] && !vault[i]);
+        if (!outside) return;
+        for (size_t i = 0; i < goal_.size(); ++i)
+            if (vault[i] && !levelEnd_[i]) goal_[i] = false;
     }
     bool AnyMonster() const { return anyMonster_; }
+
+    // Clay that holds a stone over a monster's ground: dug out, the stone drops
+    // into the den. Worth it only where coins lie in a den.
+    void AddTrapGoals() {
+        bool coinsInDens = false;
+        for (size_t i = 0; i < goal_.size(); ++i)
+            coinsInDens = coinsInDens || (coin_[i] && hunted_[i]);
+        if (!coinsInDens) return;
+        for (int32_t y = 1; y + 1 < h_; ++y)
+            for (int32_t x = 0; x < w_; ++x)
+                if (terrain_[At(x, y)] == 'x' && StoneAt(x, y - 1) && hunted_[At(x, y + 1)])
+                    goal_[At(x, y)] = true;
+    }
+    // Clay under a stone: dug out, the stone drops and may open a way it shut.
+    void AddReleaseGoals() {
+        for (int32_t y = 1; y < h_; ++y)
+            for (int32_t x = 0; x < w_; ++x)
+                if (terrain_[At(x, y)] == 'x' && StoneAt(x, y - 1)) goal_[At(x, y)] = true;
+    }
 
   private:
     void NoteCell(int32_t x, int32_t y, char c) {
@@ -121,8 +150,16 @@ class SquareGrid {
     }
     void NoteStone(const clsStone& stone) {
         Overlapped(stone.MePlayer(), [&](int32_t x, int32_t y) { stone_[At(x, y)] = true; });
-        if (stone.Mode() != clsStone::kModeFalling) return;
         const int32_t x = stone.MePlayer().screenx() / kBox;
+        if (stone.Mode() != clsStone::kModeFalling) {
+            // Nothing holds it but, maybe, the player: it comes down that column.
+            const int32_t below = stone.MePlayer().screeny() / kBox + 1;
+            for (int32_t y = below; y < below + 4 && Inside(x, y); ++y) {
+                if (terrain_[At(x, y)] != '0' || coin_[At(x, y)] || stone_[At(x, y)]) break;
+                looseAbove_[At(x, y)] = true;
+            }
+            return;
+        }
         for (int32_t y = stone.MePlayer().screeny() / kBox; y < h_; ++y) {
             if (!Inside(x, y) || terrain_[At(x, y)] != '0') break;
             fallingAbove_[At(x, y)] = true;
@@ -137,6 +174,34 @@ class SquareGrid {
                     monsterNear_[At(x, y)] = std::min(monsterNear_[At(x, y)], d);
                 }
         });
+    }
+
+    bool Wall(int32_t x, int32_t y) const { return !Inside(x, y) || terrain_[At(x, y)] == 'W'; }
+    // A door: a square between two walls.
+    bool Door(int32_t x, int32_t y) const {
+        return (Wall(x - 1, y) && Wall(x + 1, y)) || (Wall(x, y - 1) && Wall(x, y + 1));
+    }
+    // The squares of the rooms around the level ends, up to their doors.
+    std::vector<bool> Vault() const {
+        std::vector<bool> in(terrain_.size(), false);
+        std::vector<size_t> todo;
+        for (size_t i = 0; i < terrain_.size(); ++i)
+            if (levelEnd_[i]) {
+                in[i] = true;
+                todo.push_back(i);
+            }
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            const int32_t x = int32_t(at) % w_, y = int32_t(at) / w_;
+            for (int dir = 0; dir < 4; ++dir) {
+                const int32_t nx = x + kDx[dir], ny = y + kDy[dir];
+                if (Wall(nx, ny) || in[At(nx, ny)] || Door(nx, ny)) continue;
+                in[At(nx, ny)] = true;
+                todo.push_back(At(nx, ny));
+            }
+        }
+        return in;
     }
 
     bool BesideHunted(int32_t x, int32_t y) const {
@@ -172,7 +237,7 @@ class SquareGrid {
     int32_t w_ = 0, h_ = 0;
     std::vector<char> terrain_;
     std::vector<bool> hunted_;
-    std::vector<bool> stone_, fallingAbove_, coin_, killAll_, levelEnd_, goal_;
+    std::vector<bool> stone_, fallingAbove_, looseAbove_, coin_, killAll_, levelEnd_, goal_;
     std::vector<int32_t> monsterNear_;
     bool anyMonster_ = false;
 };
@@ -339,9 +404,20 @@ class Searcher {
         }
         // The level end wins at once but leaves the coins: it is a goal only once
         // the coins have proved hard.
-        grid.SetGoals(grid.AnyMonster(), levelEndAllowed_);
-        const std::vector<int32_t> dist = DistanceToGoals(grid, learnt_);
         const int32_t px = player.screenx() / kBox, py = player.screeny() / kBox;
+        grid.SetGoals(grid.AnyMonster(), levelEndAllowed_);
+        grid.AddTrapGoals();
+        std::vector<int32_t> dist = DistanceToGoals(grid, learnt_);
+        // Shut in, or the way to the coins shut by a stone: the level end if it
+        // can be had, else drop a stone out of the way.
+        if (grid.Inside(px, py) && dist[grid.At(px, py)] >= kBlocked) {
+            grid.SetGoals(grid.AnyMonster(), true);
+            dist = DistanceToGoals(grid, learnt_);
+        }
+        if (grid.Inside(px, py) && dist[grid.At(px, py)] >= kBlocked) {
+            grid.AddReleaseGoals();
+            dist = DistanceToGoals(grid, learnt_);
+        }
         struct Scored {
             int64_t score;
             Steer steer;

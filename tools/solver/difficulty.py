@@ -5,7 +5,10 @@ Reads levels/solutions/effort.txt (written by tunnex-solver) and the round files
 and rewrites the table between its two marker lines in levels/README.md.
 
     difficulty.py            rewrite the table
-    difficulty.py --check    exit 1 when a round is a wall (see WALL below)
+    difficulty.py --check    exit 1 when the curve is wrong: a round is a wall (see
+                             WALL below), a world is not harder on average than
+                             the one before, or a round after 20 is easier than
+                             the mean of rounds 5 to 15
     difficulty.py --fresh    exit 1 when the table in levels/README.md is not the one
                              the solutions give
     difficulty.py --pick     print the lowest round whose solution kills a monster
@@ -25,7 +28,12 @@ END = "<!-- end of difficulty table -->"
 # five rounds before it.
 WALL = 3.0
 FIELDS = ["round", "frames", "allowance", "killed", "monster_calls", "stone_calls",
-          "attempts", "searched", "stone_kills", "kill_all"]
+          "attempts", "searched", "stone_kills", "kill_all", "stones_moved"]
+# First round of each world (levels/make_rounds.py).
+WORLD_STARTS = [1, 10, 19, 28, 37, 46, 54, 62]
+# No round after FLOOR_AFTER may be easier than the mean of the FLOOR_ROUNDS.
+FLOOR_ROUNDS = range(5, 16)
+FLOOR_AFTER = 20
 
 
 def read_effort():
@@ -35,7 +43,9 @@ def read_effort():
             if line.startswith("#") or not line.strip():
                 continue
             values = [int(v) for v in line.split()]
-            rows[values[0]] = dict(zip(FIELDS, values))
+            row = dict(zip(FIELDS, values))
+            row.setdefault("stones_moved", 0)
+            rows[values[0]] = row
     return rows
 
 
@@ -64,23 +74,64 @@ def walls(rows):
     return found
 
 
+def world_of(n):
+    return max(i for i, start in enumerate(WORLD_STARTS) if n >= start)
+
+
+def world_means(rows):
+    worlds = {}
+    for n in rows:
+        worlds.setdefault(world_of(n), []).append(danger(rows[n]))
+    return {w: sum(d) / len(d) for w, d in sorted(worlds.items())}
+
+
+def floor(rows):
+    dangers = [danger(rows[n]) for n in FLOOR_ROUNDS if n in rows]
+    return sum(dangers) / len(dangers) if dangers else 0.0
+
+
+def share(row):
+    return 100.0 * row["frames"] / row["allowance"] if row["allowance"] else 0
+
+
+def curve_faults(rows):
+    faults = ["round %d is a wall: danger %.0f" % (n, danger(rows[n])) for n in walls(rows)]
+    means = list(world_means(rows).items())
+    for (w0, m0), (w1, m1) in zip(means, means[1:]):
+        if m1 <= m0:
+            faults.append("world %d (mean danger %.0f) is not harder than world %d (%.0f)" % (
+                w1 + 1, m1, w0 + 1, m0))
+    low = floor(rows)
+    for n in sorted(rows):
+        if n > FLOOR_AFTER and danger(rows[n]) < low:
+            faults.append("round %d (danger %.0f) is easier than the mean of rounds 5 to 15 "
+                          "(%.0f)" % (n, danger(rows[n]), low))
+    return faults
+
+
 def table(rows):
     out = [BEGIN, "",
-           "| round | name | frames used / allowance | monsters killed (stones + bonus) "
+           "| round | name | frames used / allowance | share of allowance | stones moved "
+           "| monsters killed by stones | by the kill-all bonus "
            "| close calls: monster, stone | search: runs, frames played | danger |",
-           "|---:|---|---|---|---|---|---:|"]
+           "|---:|---|---|---:|---:|---:|---:|---|---|---:|"]
     for n in sorted(rows):
         r = rows[n]
-        share = 100.0 * r["frames"] / r["allowance"] if r["allowance"] else 0
         bonus = r["killed"] - r["stone_kills"]
-        out.append("| %d | %s | %d / %d (%.0f %%) | %d (%d + %d) | %d, %d | %d, %d | %.0f |" % (
-            n, round_name(n), r["frames"], r["allowance"], share, r["killed"], r["stone_kills"],
-            bonus, r["monster_calls"], r["stone_calls"], r["attempts"], r["searched"],
-            danger(r)))
+        out.append("| %d | %s | %d / %d | %.0f %% | %d | %d | %d | %d, %d | %d, %d | %.0f |" % (
+            n, round_name(n), r["frames"], r["allowance"], share(r), r["stones_moved"],
+            r["stone_kills"], bonus, r["monster_calls"], r["stone_calls"], r["attempts"],
+            r["searched"], danger(r)))
     missing = [n for n in range(1, 71) if n not in rows]
     if missing:
         out.append("")
         out.append("Not solved yet: %s." % ", ".join(str(n) for n in missing))
+    out.append("")
+    out.append("Mean danger by world: %s; mean of rounds 5 to 15: %.0f. Rounds whose solution "
+               "uses more than half the allowance: %s." % (
+                   ", ".join("%d: %.0f" % (w + 1, m) for w, m in world_means(rows).items()),
+                   floor(rows),
+                   ", ".join(str(n) for n in sorted(rows) if share(rows[n]) > 50) or "none"))
     out += ["", END]
     return "\n".join(out)
 
@@ -96,9 +147,9 @@ def main():
         print(stone, kill_all)
         return 0
     if "--check" in sys.argv:
-        found = walls(rows)
-        for n in found:
-            print("round %d is a wall: danger %.0f" % (n, danger(rows[n])))
+        found = curve_faults(rows)
+        for fault in found:
+            print(fault)
         return 1 if found else 0
     with open(README) as f:
         text = f.read()

@@ -52,7 +52,8 @@ void NoteEffort(const fs::path& file, int round, const std::string& line) {
     {
         std::ofstream out(part);
         out << "# round frames allowance monsters-killed monster-close-calls "
-               "stone-close-calls attempts frames-searched stone-kills kill-all-taken\n";
+               "stone-close-calls attempts frames-searched stone-kills kill-all-taken "
+               "stones-moved\n";
         for (const auto& [r, text] : lines) out << text << "\n";
     }
     fs::rename(part, file);
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
         line << round << " " << outcome.frames << " " << outcome.allowance << " "
              << outcome.monstersKilled << " " << outcome.monsterCloseCalls << " "
              << outcome.stoneCloseCalls << " " << found.attempts << " " << found.framesPlayed << " "
-             << outcome.stoneKills << " " << (outcome.killAllTaken ? 1 : 0);
+             << outcome.stoneKills << " " << (outcome.killAllTaken ? 1 : 0) << " "
+             << outcome.stonesMoved;
         NoteEffort(out / "effort.txt", round, line.str());
         std::printf("round %d: solved, %s\n", round, line.str().c_str());
         std::fflush(stdout);

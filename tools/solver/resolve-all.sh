@@ -5,7 +5,7 @@
 #
 #     tools/solver/resolve-all.sh [BUILD_DIR]      (default: build)
 #
-# One solver process at a time, at low priority; about two minutes on one core.
+# Two solver processes at a time, at low priority; some twenty minutes on two cores.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -28,7 +28,23 @@ digests() {
 
 rm -f levels/solutions/round*.rec levels/solutions/effort.txt
 status=0
-nice "$build/tunnex-solver" --attempts 400 --seconds 300 levels/solutions 1 70 || status=1
+# Two solvers at once, on the early and the late rounds, each into its own folder.
+parts=$(mktemp -d)
+trap 'rm -rf "$parts"' EXIT
+solve() {
+    nice "$build/tunnex-solver" --attempts 400 --seconds 300 "$parts/$1" "$2" "$3" || echo "$1" >>"$parts/failed"
+}
+solve early 1 49 &
+solve late 50 70 &
+wait
+[ -e "$parts/failed" ] && status=1
+for part in early late; do
+    mv "$parts/$part"/round*.rec levels/solutions/ 2>/dev/null || true
+done
+{
+    head -n 1 "$parts/early/effort.txt"
+    cat "$parts"/early/effort.txt "$parts"/late/effort.txt | grep -v '^#' | sort -n
+} >levels/solutions/effort.txt
 digests levels/solutions
 python3 "$here/difficulty.py"
 mkdir -p tests/recordings
