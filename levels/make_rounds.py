@@ -346,9 +346,9 @@ class Canvas:
         return ["".join(row) for row in self.g]
 
 
-def piece_rows(spec):
+def piece_rows(piece):
     """'comb:4,5' -> the rows of comb(4, 5)."""
-    name, _, args = spec.partition(":")
+    name, _, args = piece.partition(":")
     values = [int(a) if a.isdigit() else a for a in args.split(",") if a]
     return PIECES[name](*values)
 
@@ -363,7 +363,7 @@ def coins_per_screen(n):
 
 def compose(n, bands, extra=()):
     """Lays the bands of pieces out under a lane of clay where the player starts."""
-    drawn = [[piece_rows(spec) for spec in band.split()] for band in bands]
+    drawn = [[piece_rows(piece) for piece in band.split()] for band in bands]
     widths = [sum(len(p[0]) for p in band) + GAP * (len(band) - 1) for band in drawn]
     heights = [max(len(p) for p in band) for band in drawn]
     w = max(SCREEN[0], max(widths) + 2 + 2 * GAP)

@@ -183,10 +183,17 @@ class SquareGrid {
     }
     // The squares of the rooms around the level ends, up to their doors.
     std::vector<bool> Vault() const {
+        return Flood([&](size_t i) { return bool(levelEnd_[i]); },
+                     [&](int32_t x, int32_t y) { return !Wall(x, y) && !Door(x, y); });
+    }
+
+    // Every square reached from the seed squares through squares that `enter` allows.
+    template <typename Seed, typename Enter>
+    std::vector<bool> Flood(Seed seed, Enter enter) const {
         std::vector<bool> in(terrain_.size(), false);
         std::vector<size_t> todo;
         for (size_t i = 0; i < terrain_.size(); ++i)
-            if (levelEnd_[i]) {
+            if (seed(i)) {
                 in[i] = true;
                 todo.push_back(i);
             }
@@ -196,7 +203,7 @@ class SquareGrid {
             const int32_t x = int32_t(at) % w_, y = int32_t(at) / w_;
             for (int dir = 0; dir < 4; ++dir) {
                 const int32_t nx = x + kDx[dir], ny = y + kDy[dir];
-                if (Wall(nx, ny) || in[At(nx, ny)] || Door(nx, ny)) continue;
+                if (!enter(nx, ny) || in[At(nx, ny)]) continue;
                 in[At(nx, ny)] = true;
                 todo.push_back(At(nx, ny));
             }
@@ -212,26 +219,10 @@ class SquareGrid {
     }
     // Every open square a monster can walk to from where it is.
     void MarkMonsterGround() {
-        hunted_.assign(terrain_.size(), false);
-        std::vector<size_t> todo;
-        for (size_t i = 0; i < terrain_.size(); ++i)
-            if (monsterNear_[i] == 0) {
-                hunted_[i] = true;
-                todo.push_back(i);
-            }
-        while (!todo.empty()) {
-            const size_t at = todo.back();
-            todo.pop_back();
-            const int32_t x = int32_t(at) % w_, y = int32_t(at) / w_;
-            for (int dir = 0; dir < 4; ++dir) {
-                const int32_t nx = x + kDx[dir], ny = y + kDy[dir];
-                if (!Inside(nx, ny) || hunted_[At(nx, ny)] || terrain_[At(nx, ny)] != '0' ||
-                    stone_[At(nx, ny)])
-                    continue;
-                hunted_[At(nx, ny)] = true;
-                todo.push_back(At(nx, ny));
-            }
-        }
+        hunted_ = Flood([&](size_t i) { return monsterNear_[i] == 0; },
+                        [&](int32_t x, int32_t y) {
+                            return Inside(x, y) && terrain_[At(x, y)] == '0' && !stone_[At(x, y)];
+                        });
     }
 
     int32_t w_ = 0, h_ = 0;
