@@ -86,9 +86,13 @@ void clsPlayer::ProcessInput(const FrameKeys& keys, const JoystickState& joy) {
     if (keys.Pressed(kKeyE) && !game.RoundEnded()) game.KillPlayer(1);
     if (fQuit) return;
 
-    // Between squares the player goes on the way it was going.
-    if (mSprite.screenx() % kStep != 0 || mSprite.screeny() % kStep != 0) {
-        mSprite.Direction(d0);
+    // Between squares the player goes on the way it was going, or turns back. It stops and
+    // turns only on a square, so its tunnels line up with the stones, dens and walls: a
+    // tunnel dug ten pixels off would leave a sliver of clay that holds up the stones above
+    // it while it opens the den below.
+    if (mSprite.screenx() % kBox != 0 || mSprite.screeny() % kBox != 0) {
+        const bool turnsBack = move && wanted == (d0 + 2) % 4;
+        if (!turnsBack) mSprite.Direction(d0);
         move = true;
     }
     int16_t nx = mSprite.screenx();

@@ -13,8 +13,9 @@ using testing_support::ActorRound;
 
 TEST(Coins, TwoCoinsInReachAreTakenByOneStep) {
     ActorRound round({"P0C0", "00C0", "000C"});
-    round.Frames(2, ActorRound::Keys({kKeyDown}));
-    ASSERT_EQ(round.PlayerSprite().screeny(), 20);
+    // Half a square down, between squares, on its way right.
+    round.PutPlayer(0, 20);
+    round.PlayerSprite().Direction(kDirRight);
     round.Frames(4, ActorRound::Keys({kKeyRight}));
     EXPECT_EQ(round.Map().CoinCount(), 3);
     EXPECT_EQ(round.Game().Points(), 0);

@@ -52,8 +52,9 @@ TEST(PlayerSteering, JoystickSteersOnlyWhenEnabledAndAvailable) {
 
     gGlobals->fJoystick = true;
     gGlobals->fJoystickAvailable = true;
+    round.PutPlayer(40, 0);  // on a square, where the player may turn
     round.Frame(right, down);
-    EXPECT_EQ(round.PlayerSprite().screenx(), 10);
+    EXPECT_EQ(round.PlayerSprite().screenx(), 40);
     EXPECT_EQ(round.PlayerSprite().screeny(), 10);
 }
 
@@ -94,6 +95,47 @@ TEST(PlayerMoves, StepDigsMovesTheMarkAndPlaysTheDigSound) {
     EXPECT_EQ(round.At(40, 0), '0');
     EXPECT_EQ(round.At(50, 0), 'x');
     EXPECT_EQ(round.Plays(gGlobals->bufSoundPlayer), 1);
+}
+
+TEST(PlayerMoves, ThePlayerStopsAndTurnsOnlyOnSquares) {
+    // Frame by frame: the keys held, and where the player stands after that frame.
+    const struct {
+        const char* what;
+        std::vector<std::vector<int>> keys;
+        std::vector<std::pair<int16_t, int16_t>> at;
+    } table[] = {
+        {"a tap carries a whole square",
+         {{kKeyRight}, {}, {}, {}, {}},
+         {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 0}}},
+        {"a turn waits for the square",
+         {{kKeyRight}, {kKeyDown}, {kKeyDown}, {kKeyDown}, {kKeyDown}},
+         {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 10}}},
+        {"turning back is at once", {{kKeyRight}, {kKeyLeft}, {}}, {{10, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const auto& row : table) {
+        ActorRound round({"Pxxx", "xxxx"});
+        for (size_t i = 0; i < row.keys.size(); ++i) {
+            KeyTable keys{};
+            for (int key : row.keys[i]) keys = ActorRound::Keys({key});
+            round.Frame(keys);
+            EXPECT_EQ(round.PlayerSprite().screenx(), row.at[i].first)
+                << row.what << ", frame " << i;
+            EXPECT_EQ(round.PlayerSprite().screeny(), row.at[i].second)
+                << row.what << ", frame " << i;
+        }
+    }
+}
+
+TEST(PlayerMoves, APlayerHeldUpBetweenSquaresCanTurnBack) {
+    ActorRound round({"P0WW", "0000"});
+    // Ten pixels short of the wall's square: a step on would touch the wall.
+    round.PutPlayer(50, 0);
+    round.PlayerSprite().Direction(kDirRight);
+    round.Frame(ActorRound::Keys({kKeyDown}));
+    EXPECT_EQ(round.PlayerSprite().screenx(), 50);
+    EXPECT_EQ(round.PlayerSprite().screeny(), 0);
+    round.Frame(ActorRound::Keys({kKeyLeft}));
+    EXPECT_EQ(round.PlayerSprite().screenx(), 40);
 }
 
 TEST(PlayerMoves, ViewFollowsThePlayerBeyondTheBounds) {
