@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include <array>
 #include <string>
 
 #include "GameLoop.h"
@@ -27,7 +28,12 @@ constexpr double kYesX = kCx - 0.55 * kButtonWidth;                        // 25
 constexpr double kNoX = kCx + 0.55 * kButtonWidth;                         // 386
 constexpr int16_t kHelpPages = 4;
 
+// A held letter or Backspace types again as on a keyboard: after a pause that a key
+// held a little long does not reach, then steadily. While one is held the text box
+// polls often, so that the repeats come on time.
+constexpr int32_t kTypingFirstRepeatMs = 500;
 constexpr int32_t kTypingRepeatMs = 150;
+constexpr int32_t kTypingPollMs = 10;
 constexpr int32_t kOpeningWaitMs = 200;
 constexpr int32_t kButtonBlinkMs = 200;
 constexpr int32_t kPageWaitMs = 200;
@@ -92,6 +98,43 @@ bool TakeClick(float& x, float& y) {
     return GetClick(x, y, dbl);
 }
 
+// The keys of a text box typed as a keyboard types them: a key types once as it goes
+// down, and the key that went down last types again while it stays down. The keys are
+// the typed letters' keys, then Backspace.
+class TextBoxKeys {
+  public:
+    static constexpr int kBackspace = kTypedLetterCount;
+
+    // Calls type(i) for every key i (a letter's place, or kBackspace) that types at `now`.
+    template <class Type>
+    void Read(const KeyTable& keys, uint32_t now, Type type) {
+        bool pressed = false;
+        for (int i = 0; i <= kBackspace; ++i) {
+            const uint8_t key = i == kBackspace ? kKeyBackspace : TypedLetterKey(i);
+            const bool down = (keys[key] & kKeyDownBit) != 0;
+            if (down && !down_[i]) {
+                type(i);
+                repeating_ = i;
+                nextRepeat_ = now + kTypingFirstRepeatMs;
+                pressed = true;
+            }
+            down_[i] = down;
+        }
+        if (repeating_ >= 0 && !down_[repeating_]) repeating_ = -1;
+        if (repeating_ < 0 || pressed || !TickReached(now, nextRepeat_)) return;
+        // A steady rate, but no burst to catch up after a stall.
+        nextRepeat_ += kTypingRepeatMs;
+        if (TickReached(now, nextRepeat_)) nextRepeat_ = now + kTypingRepeatMs;
+        type(repeating_);
+    }
+    bool Repeating() const { return repeating_ >= 0; }
+
+  private:
+    std::array<bool, kBackspace + 1> down_{};
+    int repeating_ = -1;
+    uint32_t nextRepeat_ = 0;
+};
+
 // The shared wait of the screens that only need an answer: Space, Escape or Return,
 // or any click. False when the program is quitting or the display came back and the
 // screen must be drawn again.
@@ -142,6 +185,7 @@ std::string EnterText(const std::string& picture, int16_t maxLength) {
     LibraryClsBitmap ok = LoadButton(".\\data\\images\\msg_ok.bmp");
     std::string text;
     InputState input;
+    TextBoxKeys typing;
     dialog.Draw(Screen(), kCx, kCy);
     ok.Draw(Screen(), kCx, kButtonY, 1, 1);
     ClearClick();
@@ -158,21 +202,21 @@ std::string EnterText(const std::string& picture, int16_t maxLength) {
             if (read) {
                 if (Down(input, kKeyEscape)) return std::string();
                 if (Down(input, kKeyReturn)) return text;
-                const std::string letter = ReadTypedLetter(input.keys);
-                if (!letter.empty() && static_cast<int>(text.size()) < maxLength) {
-                    text += letter;
-                    WaitMs(kTypingRepeatMs);
+                typing.Read(input.keys, TickCount(), [&](int key) {
+                    if (key == TextBoxKeys::kBackspace) {
+                        if (text.empty()) return;
+                        text.pop_back();
+                    } else {
+                        if (static_cast<int>(text.size()) >= maxLength) return;
+                        text += TypedLetter(key);
+                    }
                     textChanged = true;
-                }
-                if (Down(input, kKeyBackspace) && !text.empty()) {
-                    text.pop_back();
-                    WaitMs(kTypingRepeatMs);
-                    textChanged = true;
-                }
+                });
             }
             float x = 0, y = 0;
             if (TakeClick(x, y) && InButton(x, y, kCx)) return text;
             if (input.fRestored) break;
+            if (typing.Repeating()) WaitMs(kTypingPollMs);
         }
         dialog.Draw(Screen(), kCx, kCy);
         ok.Draw(Screen(), kCx, kButtonY, 1, 1);
