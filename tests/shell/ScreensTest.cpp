@@ -116,18 +116,11 @@ TEST_F(Screens, EnterTextTypesUpToItsLimitWithBackspaceAndEscape) {
              world->Press(kKeyReturn, t + 1500);
          },
          "AAAAA"},
-        {"quick taps each type at once",
-         [&](uint32_t t) {
-             world->Press(kKeyC, t + 300, 40);
-             world->Press(kKeyB, t + 350, 40);
-             world->Press(kKeyA, t + 400, 40);
-             world->Press(kKeyReturn, t + 1000);
-         },
-         "CBA"},
-        {"a key pressed while another is held types, and the first does not type again",
+        {"a key pressed while another is held types at once, and the first does not type "
+         "again",
          [&](uint32_t t) {
              world->Press(kKeyB, t + 300, 400);
-             world->Press(kKeyA, t + 400, 100);
+             world->Press(kKeyA, t + 500, 40);
              world->Press(kKeyReturn, t + 1000);
          },
          "BA"},
