@@ -216,6 +216,8 @@ UNIT
     # A line it cannot parse is only a warning to systemd; here it is a fault.
     [ ! -s "$work/verify.log" ] || fail "units: $(cat "$work/verify.log")"
     grep -q '^RuntimeMaxSec=' "$units/gleanwise-check.service" || fail "the check has no run time limit"
+    grep -qx 'NotifyAccess=main' "$units/gleanwise-check.service" ||
+        fail "the check cannot ask for more time while its window is open"
     grep -q '^WantedBy=graphical-session.target' "$units/gleanwise-check.timer" ||
         fail "the timer is not tied to the graphical session"
 }
