@@ -249,12 +249,16 @@ int ActiveDownloads() {
     return activeDownloads;
 }
 
+bool WindowOrDownloadOpen() {
+    return activeDownloads > 0 || anyWindowVisible();
+}
+
 void EndIfNoWindowLeft() {
     if (endCheckPending) return;
     endCheckPending = true;
     QTimer::singleShot(0, [] {
         endCheckPending = false;
-        if (activeDownloads == 0 && !anyWindowVisible()) hooks().endProgram();
+        if (!WindowOrDownloadOpen()) hooks().endProgram();
     });
 }
 

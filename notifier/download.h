@@ -39,6 +39,9 @@ QString SuggestedFileName(const QUrl& address);
 
 int ActiveDownloads();
 
+// True while a window is visible or a download runs.
+bool WindowOrDownloadOpen();
+
 // Ends the program (soon, once the caller has hidden its window) when no window is
 // visible and no download is running.
 void EndIfNoWindowLeft();

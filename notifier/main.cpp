@@ -7,6 +7,7 @@
 #include "display.h"
 #include "global.h"
 #include "querywindow.h"
+#include "servicemanager.h"
 #include "startwindows.h"
 
 namespace {
@@ -59,6 +60,7 @@ int runWindow(gleanwise::StartWindow window, int argc, char** argv) {
     qInstallMessageHandler(nullptr);
     if (!gleanwise::ShowStartWindow(window)) return 0;
     if (showsPick) gleanwise::ClaimTodaysShowing();
+    gleanwise::KeepAskingForMoreTimeWhileInUse(&app);
     return app.exec();
 }
 

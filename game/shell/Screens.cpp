@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include <array>
 #include <string>
 
 #include "GameLoop.h"
@@ -27,7 +28,12 @@ constexpr double kYesX = kCx - 0.55 * kButtonWidth;                        // 25
 constexpr double kNoX = kCx + 0.55 * kButtonWidth;                         // 386
 constexpr int16_t kHelpPages = 4;
 
+// Typing in a text box: a pause after each key typed, the pause before a held key
+// first types again (longer than a key held a little long), and the poll while a key
+// is held, so that its repeats come on time.
+constexpr int32_t kTypingFirstRepeatMs = 500;
 constexpr int32_t kTypingRepeatMs = 150;
+constexpr int32_t kTypingPollMs = 10;
 constexpr int32_t kOpeningWaitMs = 200;
 constexpr int32_t kButtonBlinkMs = 200;
 constexpr int32_t kPageWaitMs = 200;
@@ -92,6 +98,57 @@ bool TakeClick(float& x, float& y) {
     return GetClick(x, y, dbl);
 }
 
+// The keys of a text box typed as a keyboard types them: a key types as it goes down,
+// and the key that typed last types again while it stays down, first after a pause,
+// then steadily. The keys are the typed letters' keys, then Backspace.
+class TextBoxKeys {
+  public:
+    static constexpr int kBackspace = kTypedLetterCount;
+
+    // Calls type(i) for every key i (a letter's place, or kBackspace) that types now;
+    // type answers whether the text changed. Then waits: after a key that went down
+    // and typed, the typing pause; while a key is held, until its repeat is due or
+    // the next short poll.
+    template <class Type>
+    void Read(const KeyTable& keys, Type type) {
+        int pressed = -1;
+        bool typed = false;
+        for (int i = 0; i <= kBackspace; ++i) {
+            const uint8_t key = i == kBackspace ? kKeyBackspace : TypedLetterKey(i);
+            const bool down = (keys[key] & kKeyDownBit) != 0;
+            if (down && !down_[i]) {
+                pressed = i;
+                typed = type(i) || typed;
+            }
+            down_[i] = down;
+        }
+        if (pressed >= 0) {
+            repeating_ = typed ? pressed : -1;
+            if (!typed) return;
+            const uint32_t now = TickCount();
+            nextRepeat_ = now + kTypingFirstRepeatMs;
+            WaitUntilTick(now + kTypingRepeatMs);
+            return;
+        }
+        if (repeating_ >= 0 && !down_[repeating_]) repeating_ = -1;
+        if (repeating_ < 0) return;
+        const uint32_t now = TickCount();
+        if (TickReached(now, nextRepeat_)) {
+            // A steady rate, but no burst to catch up after a stall.
+            nextRepeat_ += kTypingRepeatMs;
+            if (TickReached(now, nextRepeat_)) nextRepeat_ = now + kTypingRepeatMs;
+            type(repeating_);
+        }
+        const uint32_t nextPoll = now + kTypingPollMs;
+        WaitUntilTick(TickReached(nextPoll, nextRepeat_) ? nextRepeat_ : nextPoll);
+    }
+
+  private:
+    std::array<bool, kBackspace + 1> down_{};
+    int repeating_ = -1;
+    uint32_t nextRepeat_ = 0;
+};
+
 // The shared wait of the screens that only need an answer: Space, Escape or Return,
 // or any click. False when the program is quitting or the display came back and the
 // screen must be drawn again.
@@ -142,33 +199,34 @@ std::string EnterText(const std::string& picture, int16_t maxLength) {
     LibraryClsBitmap ok = LoadButton(".\\data\\images\\msg_ok.bmp");
     std::string text;
     InputState input;
+    TextBoxKeys typing;
     dialog.Draw(Screen(), kCx, kCy);
     ok.Draw(Screen(), kCx, kButtonY, 1, 1);
     ClearClick();
+    // A typed key shows at once, before the pause after it.
+    auto drawText = [&text] {
+        if (Screen() != nullptr) Screen()->BltColorFill(&kTextBox, 0);
+        Text(text, kTextBox, kAlignLeft);
+    };
     for (;;) {
-        bool textChanged = true;
+        drawText();
         for (;;) {
-            if (textChanged) {
-                if (Screen() != nullptr) Screen()->BltColorFill(&kTextBox, 0);
-                Text(text, kTextBox, kAlignLeft);
-                textChanged = false;
-            }
             const bool read = Poll(input);
             if (fQuit) return std::string();
             if (read) {
                 if (Down(input, kKeyEscape)) return std::string();
                 if (Down(input, kKeyReturn)) return text;
-                const std::string letter = ReadTypedLetter(input.keys);
-                if (!letter.empty() && static_cast<int>(text.size()) < maxLength) {
-                    text += letter;
-                    WaitMs(kTypingRepeatMs);
-                    textChanged = true;
-                }
-                if (Down(input, kKeyBackspace) && !text.empty()) {
-                    text.pop_back();
-                    WaitMs(kTypingRepeatMs);
-                    textChanged = true;
-                }
+                typing.Read(input.keys, [&](int key) {
+                    if (key == TextBoxKeys::kBackspace) {
+                        if (text.empty()) return false;
+                        text.pop_back();
+                    } else {
+                        if (static_cast<int>(text.size()) >= maxLength) return false;
+                        text += TypedLetter(key);
+                    }
+                    drawText();
+                    return true;
+                });
             }
             float x = 0, y = 0;
             if (TakeClick(x, y) && InButton(x, y, kCx)) return text;

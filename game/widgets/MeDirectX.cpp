@@ -8,8 +8,9 @@ namespace {
 constexpr unsigned char kKeyDown = 0x80;
 
 // DirectInput key codes of the letters A to Z, then Space, in the order tested.
-constexpr uint8_t kLetterKeys[27] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49,
-                                     24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 57};
+constexpr uint8_t kLetterKeys[kTypedLetterCount] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                    36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                    31, 20, 22, 47, 17, 45, 21, 44, 57};
 
 unsigned char UpperCase(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
@@ -60,11 +61,17 @@ void DrawBitmapText(std::string_view text, const Rect& rect, Surface* target,
     }
 }
 
+uint8_t TypedLetterKey(int i) {
+    return kLetterKeys[i];
+}
+
+char TypedLetter(int i) {
+    return i < 26 ? static_cast<char>('A' + i) : ' ';
+}
+
 std::string ReadTypedLetter(const KeyTable& keys) {
-    for (int letter = 0; letter < 27; ++letter) {
-        if ((keys[kLetterKeys[letter]] & kKeyDown) != 0) {
-            return std::string(1, letter < 26 ? static_cast<char>('A' + letter) : ' ');
-        }
+    for (int letter = 0; letter < kTypedLetterCount; ++letter) {
+        if ((keys[kLetterKeys[letter]] & kKeyDown) != 0) return std::string(1, TypedLetter(letter));
     }
     return std::string();
 }

@@ -39,6 +39,10 @@ int32_t CharacterLeft(const Rect& rect, int32_t n, int32_t w, int32_t i, int32_t
 // "A" to "Z" or " " for the first of those keys that is down (A first, Space last),
 // or the empty text.
 std::string ReadTypedLetter(const KeyTable& keys);
+// The keys of those letters in the order tested, and the letter of each.
+constexpr int kTypedLetterCount = 27;
+uint8_t TypedLetterKey(int i);
+char TypedLetter(int i);
 
 // Yields to the window system, then reads the keyboard and the joystick into
 // `state`. False when the keyboard could not be read; `fRestored` is then set if

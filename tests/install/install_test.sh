@@ -5,7 +5,8 @@
 #   files    the installed game reads its data from the prefix and writes only
 #            into the user's folders
 #   entries  desktop entries, metainfo and systemd units pass their validators
-#   manuals  the man pages render, and `tunnex --help` lists the manual's options
+#   manuals  the man pages render, and `tunnex --help` and `tunnex-levels --help` list
+#            what the manuals describe
 #   play     played on a virtual display with synthetic keys: a game lost and a
 #            name entered, then an option changed, leave "hiscore.dat" and
 #            "tunnex.ini" in the user's XDG folders and nothing anywhere else
@@ -51,6 +52,7 @@ check_icons() {  # name, folder of its sources
 
 part_tree() {
     [ -x "$prefix/bin/tunnex" ] || fail "bin/tunnex is not an installed program"
+    [ -x "$prefix/bin/tunnex-levels" ] || fail "bin/tunnex-levels is not an installed program"
     (cd "$source/data" && find . -type f) | while read -r f; do
         cmp -s "$source/data/$f" "$prefix/share/tunnex/data/$f" || echo "$f"
     done >"$work/data-diff"
@@ -59,6 +61,7 @@ part_tree() {
     expect_file "$prefix/share/applications/$app.Tunnex.desktop"
     expect_file "$prefix/share/metainfo/$app.Tunnex.metainfo.xml"
     expect_file "$prefix/share/man/man6/tunnex.6"
+    expect_file "$prefix/share/man/man6/tunnex-levels.6"
     for size in 16 24 32 48 64 128 256; do expect_file "$source/assets/icons/tunnex-$size.png"; done
     check_icons tunnex "$source/assets/icons"
     # What is started names the installed programs, with the right arguments.
@@ -213,6 +216,8 @@ UNIT
     # A line it cannot parse is only a warning to systemd; here it is a fault.
     [ ! -s "$work/verify.log" ] || fail "units: $(cat "$work/verify.log")"
     grep -q '^RuntimeMaxSec=' "$units/gleanwise-check.service" || fail "the check has no run time limit"
+    grep -qx 'NotifyAccess=main' "$units/gleanwise-check.service" ||
+        fail "the check cannot ask for more time while its window is open"
     grep -q '^WantedBy=graphical-session.target' "$units/gleanwise-check.timer" ||
         fail "the timer is not tied to the graphical session"
 }
@@ -222,7 +227,7 @@ option_words() { grep -oE '^ *(-[a-z]|--[a-z][a-z-]*)(, *--[a-z][a-z-]*)?' | tr 
 
 part_manuals() {
     need man
-    pages=$prefix/share/man/man6/tunnex.6
+    pages="$prefix/share/man/man6/tunnex.6 $prefix/share/man/man6/tunnex-levels.6"
     [ "$notifier" = without-notifier ] || pages="$pages $prefix/share/man/man1/gleanwise.1"
     for page in $pages; do
         MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/man.log" || fail "$page does not render"
@@ -237,6 +242,12 @@ part_manuals() {
     diff "$work/man-options" "$work/help-options" >"$work/diff" ||
         fail "the manual's options (<) and tunnex --help (>) differ: $(cat "$work/diff")"
     [ -s "$work/help-options" ] || fail "tunnex --help lists no options"
+    for command in build decode check; do
+        MANWIDTH=80 man -l "$prefix/share/man/man6/tunnex-levels.6" 2>/dev/null | grep -q "^       $command " ||
+            fail "the round tool's manual does not describe $command"
+        "$prefix/bin/tunnex-levels" --help | grep -q "tunnex-levels $command" ||
+            fail "tunnex-levels --help does not list $command"
+    done
     # Every file the programs use is in their manuals.
     expect_named "$prefix/share/man/man6/tunnex.6" tunnex.ini hiscore.dat noerror.ini errors.ini \
         tunnex.lvm TUNNEX_HOME TUNNEX_TRACE

@@ -9,6 +9,7 @@
 
 #include "keyvaluefile.h"
 #include "notifier_fixture.h"
+#include "notify_socket.h"
 #include "recentwindow.h"
 
 using namespace gleanwise;
@@ -161,6 +162,30 @@ TEST_F(NotifierTest, TwoScheduledStartsShowOneOffer) {
     showing.kill();
     showing.waitForFinished();
     EXPECT_TRUE(FileExists(gAnswerFile));
+}
+
+// Under a service manager, a start that shows a pick asks for more time while its
+// window is open; one that only queries never does, so its unit's limit holds.
+TEST_F(NotifierTest, OnlyAnOpenWindowAsksTheServiceManagerForMoreTime) {
+    ServiceManagerSocket manager(folder(QStringLiteral("notify")).toUtf8());
+    ASSERT_TRUE(manager.bound());
+    service.answer(QStringLiteral("/gw/query.php"), offerAnswer());
+    service.answer(QStringLiteral("/img/pick.gif"), tinyGif());
+    ASSERT_EQ(runProgram({QStringLiteral("/h")}, noDisplayEnvironment()), 0);
+    ASSERT_TRUE(FileExists(gAnswerFile));
+    EXPECT_TRUE(manager.received().isEmpty());
+
+    for (const QString& day : WeekdayNames())
+        setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + day, QStringLiteral("1"));
+    setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"), QStringLiteral("Jan-1-2000"));
+    QProcessEnvironment withDisplay = noDisplayEnvironment();
+    withDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QList<QByteArray> received;
+    ASSERT_TRUE(runProgramUntil({QStringLiteral("/h")}, withDisplay, [&] {
+        received << manager.received();
+        return !received.isEmpty();
+    }));
+    EXPECT_EQ(received.first(), "EXTEND_TIMEOUT_USEC=900000000");
 }
 
 // A pick that cannot be shown leaves the day's showing for a later start.

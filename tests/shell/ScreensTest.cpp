@@ -104,12 +104,33 @@ TEST_F(Screens, EnterTextTypesUpToItsLimitWithBackspaceAndEscape) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a held key repeats every 150 ms",
+        {"a key held a little long types once",
          [&](uint32_t t) {
-             world->Press(kKeyA, t + 300, 400);
+             world->Press(kKeyA, t + 300, 350);
              world->Press(kKeyReturn, t + 1000);
          },
-         "AAA"},
+         "A"},
+        {"a held key repeats after half a second, then every 150 ms",
+         [&](uint32_t t) {
+             world->Press(kKeyA, t + 300, 1000);
+             world->Press(kKeyReturn, t + 1500);
+         },
+         "AAAAA"},
+        {"a key pressed while another is held types at once, and the first does not type "
+         "again",
+         [&](uint32_t t) {
+             world->Press(kKeyB, t + 300, 400);
+             world->Press(kKeyA, t + 500, 40);
+             world->Press(kKeyReturn, t + 1000);
+         },
+         "BA"},
+        {"a held Backspace repeats like a letter",
+         [&](uint32_t t) {
+             const uint32_t end = Type("ABCDEF", t + 300);
+             world->Press(kKeyBackspace, end, 700);
+             world->Press(kKeyReturn, end + 1000);
+         },
+         "ABC"},
         {"the 16th letter is ignored",
          [&](uint32_t t) {
              world->Press(kKeyB, t + 300, 3000);

@@ -11,12 +11,16 @@ namespace {
 
 namespace lt = tunnex::leveltools;
 
+constexpr const char* kUsage =
+    "usage:\n"
+    "  tunnex-levels build SRC... OUT.lvm   round sources (files or folders of .txt)\n"
+    "  tunnex-levels decode FILE.lvm        plain text of every round to stdout\n"
+    "  tunnex-levels check FILE.lvm [--data DIR]\n"
+    "                                       one line per problem; exit 1 on any\n"
+    "  tunnex-levels -h, --help             this summary\n";
+
 int Usage() {
-    std::cerr << "usage:\n"
-                 "  tunnex-levels build SRC... OUT.lvm   round sources (files or folders of .txt)\n"
-                 "  tunnex-levels decode FILE.lvm        plain text of every round to stdout\n"
-                 "  tunnex-levels check FILE.lvm [--data DIR]\n"
-                 "                                       one line per problem; exit 1 on any\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -67,6 +71,10 @@ int Check(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "-h" || command == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "build") return Build(args);
     if (command == "decode") return Decode(args);
