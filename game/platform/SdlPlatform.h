@@ -23,6 +23,8 @@ OutsideWorld& World();
 void ReleaseAllKeys();
 // The game waited (a frame loop or a pause): the next yields do not wait.
 void NoteWait();
+// A window opens: the real world's start tick is set (see StartTickCount).
+void NoteWindowOpening();
 
 // ---- Window, renderer and the primary surface (Video.cpp) ----------------------
 class SdlSurface;

@@ -210,6 +210,7 @@ void OnFocusGained() {
 }  // namespace sdl
 
 bool OpenGameWindow(const GameWindowOptions& options) {
+    sdl::NoteWindowOpening();
     // Beside the display's set-up: the sound is set up after it.
     sdl::StartLoadingMixer();
     sdl::VideoState& v = sdl::Video();
