@@ -138,6 +138,7 @@ int32_t ScaleAxis(int32_t raw);
     X(Mix_MasterVolume) \
     X(Mix_LoadWAV) \
     X(Mix_LoadWAV_RW) \
+    X(Mix_QuickLoad_RAW) \
     X(Mix_FreeChunk) \
     X(Mix_PlayChannel) \
     X(Mix_PlayChannelTimed) \
