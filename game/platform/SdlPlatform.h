@@ -37,6 +37,9 @@ struct VideoState {
     int32_t width = 640, height = 480;
     bool fullscreen = true;
     std::shared_ptr<SdlSurface> primary;
+    // The primary surface's pixels are the screen texture's, kept locked but
+    // while it is shown; otherwise they are its own and copied into the texture.
+    bool primaryInTexture = false;
     bool primaryDirty = false;
     bool pictureShown = true;  // false: headless, nothing is uploaded or presented
     // Focus: lost focus takes the surfaces' memory and the input devices away.
