@@ -7,8 +7,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "PeakLimiter.h"
@@ -81,10 +87,118 @@ ErrorNumber CheckReadable(const std::string& path) {
     return kOk;
 }
 
+// An effect's samples in the device's format, in a buffer of just their size
+// (the mixer's own loader keeps its converter's larger one).
+struct Effect {
+    Mix_Chunk* chunk = nullptr;  // null: the file could not be decoded
+    Uint8* samples = nullptr;
+};
+
+Effect DecodeEffect(const std::string& path) {
+    SDL_AudioSpec spec{};
+    Uint8* wave = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path.c_str(), &spec, &wave, &length) == nullptr) return {};
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    SDL_AudioCVT cvt{};
+    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format,
+                                         static_cast<Uint8>(channels), frequency);
+    Effect effect;
+    if (needed < 0) {
+        SDL_FreeWAV(wave);
+        return effect;
+    }
+    cvt.len = static_cast<int>(length);
+    cvt.buf = wave;
+    if (needed > 0) {
+        cvt.buf = static_cast<Uint8*>(SDL_malloc(length * static_cast<size_t>(cvt.len_mult)));
+        if (cvt.buf != nullptr) std::memcpy(cvt.buf, wave, length);
+        SDL_FreeWAV(wave);
+        if (cvt.buf == nullptr || SDL_ConvertAudio(&cvt) != 0) {
+            SDL_free(cvt.buf);
+            return effect;
+        }
+        length = static_cast<Uint32>(cvt.len_cvt);
+        if (auto* tight = static_cast<Uint8*>(SDL_realloc(cvt.buf, length))) cvt.buf = tight;
+    }
+    effect.samples = cvt.buf;
+    effect.chunk = Mix_QuickLoad_RAW(effect.samples, length);
+    if (effect.chunk == nullptr) SDL_free(std::exchange(effect.samples, nullptr));
+    return effect;
+}
+
+// Effects are decoded on a thread of their own, in the order asked, so that the
+// start-up does not wait for them; an effect waits for its decoding only when it
+// is first played.
+class EffectDecoder {
+  public:
+    std::shared_future<Effect> Add(std::string path) {
+        std::promise<Effect> decoded;
+        std::shared_future<Effect> effect = decoded.get_future().share();
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({std::move(path), std::move(decoded)});
+        if (!running_) {
+            if (thread_.joinable()) thread_.join();  // it has ended
+            running_ = true;
+            thread_ = std::thread([this] { Run(); });
+        }
+        return effect;
+    }
+
+    // Returns when every effect asked for is decoded.
+    void Finish() {
+        std::thread thread;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            thread = std::move(thread_);
+        }
+        if (thread.joinable()) thread.join();
+    }
+
+  private:
+    struct Job {
+        std::string path;
+        std::promise<Effect> decoded;
+    };
+
+    void Run() {
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (jobs_.empty()) {
+                    running_ = false;
+                    return;
+                }
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job.decoded.set_value(DecodeEffect(job.path));
+        }
+    }
+
+    std::mutex mutex_;  // the fields below
+    std::deque<Job> jobs_;
+    std::thread thread_;
+    bool running_ = false;
+};
+
+// Never destroyed: a program may end while its thread still decodes.
+EffectDecoder& Decoder() {
+    static EffectDecoder* decoder = new EffectDecoder;
+    return *decoder;
+}
+
 class MixSoundBuffer final : public SoundBuffer {
   public:
-    explicit MixSoundBuffer(Mix_Chunk* chunk) : chunk_(chunk) {}
-    ~MixSoundBuffer() override { Mix_FreeChunk(chunk_); }
+    explicit MixSoundBuffer(std::shared_future<Effect> effect) : effect_(std::move(effect)) {}
+    ~MixSoundBuffer() override {
+        const Effect& effect = effect_.get();
+        if (effect.chunk != nullptr) Mix_FreeChunk(effect.chunk);
+        SDL_free(effect.samples);
+    }
     MixSoundBuffer(const MixSoundBuffer&) = delete;
     MixSoundBuffer& operator=(const MixSoundBuffer&) = delete;
 
@@ -92,15 +206,25 @@ class MixSoundBuffer final : public SoundBuffer {
     // on; once it has ended, the next request plays it again from the start.
     ErrorNumber Play() override {
         if (!AudioOpen()) return kErrFail;
-        if (channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk_) return kOk;
-        channel_ = Mix_PlayChannel(-1, chunk_, 0);
+        Mix_Chunk* chunk = effect_.get().chunk;
+        if (chunk == nullptr) return kErrFail;
+        if (channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk) return kOk;
+        channel_ = Mix_PlayChannel(-1, chunk, 0);
         return channel_ >= 0 ? kOk : kErrFail;
     }
 
   private:
-    Mix_Chunk* chunk_;
+    std::shared_future<Effect> effect_;
     int channel_ = -1;
 };
+
+// A RIFF file of the WAVE form; the rest is read when the effect is decoded.
+bool LooksLikeWave(const std::string& path) {
+    char header[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(header, sizeof header) && std::memcmp(header, "RIFF", 4) == 0 &&
+           std::memcmp(header + 8, "WAVE", 4) == 0;
+}
 
 class MixMusicSegment final : public MusicSegment {
   public:
@@ -179,6 +303,7 @@ bool AudioOpen() {
 void CloseAudioDevice() {
     bool& open = AudioIsOpen();
     if (!open) return;
+    Decoder().Finish();
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     ShutDownMidi();
@@ -191,10 +316,8 @@ void CloseAudioDevice() {
 ErrorNumber LoadSoundBuffer(const std::string& path, SoundBufferRef& out) {
     ErrorNumber readable = CheckReadable(path);
     if (readable != kOk) return readable;
-    if (!AudioOpen()) return kErrFail;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) return kErrFail;
-    out = std::make_shared<MixSoundBuffer>(chunk);
+    if (!AudioOpen() || !LooksLikeWave(path)) return kErrFail;
+    out = std::make_shared<MixSoundBuffer>(Decoder().Add(path));
     return kOk;
 }
 

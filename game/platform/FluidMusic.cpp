@@ -20,15 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramPaths.h"
 #include "Recording.h"
 #include "SdlPlatform.h"
 
 namespace tunnex::sdl {
 namespace {
 
-// Voices sounding at once: the game's busiest tune needs 73 at its peak, and a
-// voice that is never allocated costs nothing.
-constexpr int kPolyphony = 96;
+// Voices sounding at once: the game's busiest tune needs 73 at its peak.
+constexpr int kPolyphony = 80;
 
 // The loading thread yields to the game's own thread (0 is the normal share).
 constexpr int kLoaderNiceness = 10;
@@ -238,6 +238,11 @@ std::string FindSoundfont() {
         first = first.substr(0, first.find(';'));
         return access(first.c_str(), R_OK) == 0 ? first : std::string();
     }
+    // The game's own: just the instruments its tunes play (made by
+    // tools/soundfont from the General MIDI font below), so that much less of a
+    // font is held in memory.
+    if (std::string own = ProgramPath("\\data\\sound\\tunes.sf2"); access(own.c_str(), R_OK) == 0)
+        return own;
     // Where the General MIDI soundfont packages put their files.
     for (const char* path :
          {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2",

@@ -3,8 +3,12 @@
 #include "OutsideWorld.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "Recording.h"
@@ -37,6 +41,34 @@ uint32_t RealTick() {
     return static_cast<uint32_t>(ms);
 }
 
+// How long ago the process started, by the system's record of its start (kept in
+// steps of 10 ms); 0 when that cannot be read.
+uint32_t MsSinceProcessStart() {
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (f == nullptr) return 0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // The fields after the command name, which may itself hold spaces: state is
+    // the 3rd field of the line, the start time the 22nd.
+    const char* fields = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long startTicks = 0;
+    if (fields == nullptr || std::sscanf(fields + 1,
+                                         " %*c"
+                                         " %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s"
+                                         " %*s %*s %*s %*s %*s %llu",
+                                         &startTicks) != 1)
+        return 0;
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const uint64_t nowMs =
+        static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    const uint64_t startMs = startTicks * 1000u / static_cast<uint64_t>(sysconf(_SC_CLK_TCK));
+    // Only a start moments ago is believed; anything else counts from now.
+    return nowMs >= startMs && nowMs - startMs < 10000u ? static_cast<uint32_t>(nowMs - startMs)
+                                                        : 0;
+}
+
 void SleepMicroseconds(int64_t us) {
     timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
     nanosleep(&ts, nullptr);
@@ -59,6 +91,13 @@ bool InsideGamePicture(int x, int y) {
 class RealWorld final : public OutsideWorld {
   public:
     uint32_t Tick() override { return RealTick(); }
+    uint32_t StartTick() override { return startTick_.value_or(RealTick()); }
+    // The process's first window counts from the process's start: the libraries'
+    // loading and the set-up overlap the start-up's waits.
+    void NoteWindowOpening() {
+        startTick_ = RealTick() - (firstWindow_ ? MsSinceProcessStart() : 0);
+        firstWindow_ = false;
+    }
     void SleepUntil(uint32_t deadline) override {
         yieldsWithoutWait_ = 0;
         RealSleepUntil(deadline);
@@ -285,6 +324,8 @@ class RealWorld final : public OutsideWorld {
     std::array<bool, std::tuple_size_v<KeyTable>> unread_{};            // down, not yet read
     std::array<bool, std::tuple_size_v<KeyTable>> releaseAfterRead_{};  // let go before a read
     int yieldsWithoutWait_ = 0;
+    std::optional<uint32_t> startTick_;
+    bool firstWindow_ = true;
     std::vector<WindowEvent> viewerEvents_;
 };
 
@@ -311,6 +352,10 @@ void ReleaseAllKeys() {
 
 void NoteWait() {
     TheRealWorld().NoteWait();
+}
+
+void NoteWindowOpening() {
+    TheRealWorld().NoteWindowOpening();
 }
 }  // namespace sdl
 
@@ -385,6 +430,10 @@ bool ScriptedWorld::OpenUrl(const std::string& url) {
 
 uint32_t TickCount() {
     return sdl::World().Tick();
+}
+
+uint32_t StartTickCount() {
+    return sdl::World().StartTick();
 }
 
 void WaitUntilTick(uint32_t deadline) {

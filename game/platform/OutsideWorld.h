@@ -23,6 +23,9 @@ class OutsideWorld {
   public:
     virtual ~OutsideWorld() = default;
     virtual uint32_t Tick() = 0;
+    // A tick reading of when the game started running: the process's start for
+    // the first window of a process, which the start-up waits count from.
+    virtual uint32_t StartTick() { return Tick(); }
     virtual void SleepUntil(uint32_t deadline) = 0;
     // Pending window events, oldest first (cleared by the call).
     virtual void TakeEvents(std::vector<WindowEvent>& out) = 0;
@@ -50,6 +53,7 @@ class ScriptedWorld : public OutsideWorld {
   public:
     uint32_t now = 0;                         // the clock; SleepUntil moves it forward
     uint32_t autoAdvancePerTick = 0;          // each Tick() reading adds this much
+    uint32_t startedAgo = 0;                  // StartTick() is this long before now
     std::deque<KeyTable> keyPolls;            // one per keyboard read, taken from the front
     KeyTable keysAfterScript{};               // read once keyPolls is empty
     std::deque<JoystickState> joystickPolls;  // one per joystick read; the last one stays
@@ -65,6 +69,7 @@ class ScriptedWorld : public OutsideWorld {
     uint32_t keyboardReads = 0;  // how often the game read the keyboard
 
     uint32_t Tick() override;
+    uint32_t StartTick() override { return Tick() - startedAgo; }
     void SleepUntil(uint32_t deadline) override;
     void TakeEvents(std::vector<WindowEvent>& out) override;
     void ReadKeyboard(KeyTable& keys) override;

@@ -179,6 +179,10 @@ inline bool TickReached(uint32_t now, uint32_t deadline) {
 // burning a core (sleeps until shortly before, then finishes precisely). Delivers
 // no window events. A deadline already passed returns at once.
 void WaitUntilTick(uint32_t deadline);
+// The tick count at which the game started: the process's start (as the system
+// reports it, to 10 ms) for its first window, a later window's opening otherwise.
+// Read once per start, in place of a TickCount() reading.
+uint32_t StartTickCount();
 
 // What the window tells the game; the shell installs the handlers.
 struct WindowEvents {

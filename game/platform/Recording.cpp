@@ -358,7 +358,15 @@ void RecordingWorld::Stamp() {
 }
 
 uint32_t RecordingWorld::Tick() {
-    const uint32_t reading = inner_.Tick();
+    return PutTick(inner_.Tick());
+}
+
+// Played back as an ordinary reading.
+uint32_t RecordingWorld::StartTick() {
+    return PutTick(inner_.StartTick());
+}
+
+uint32_t RecordingWorld::PutTick(uint32_t reading) {
     Stamp();
     writer_->Put(kTick, ZigZag(static_cast<int32_t>(reading - lastTick_)));
     lastTick_ = reading;

@@ -70,6 +70,7 @@ class RecordingWorld final : public OutsideWorld {
     bool Finish();
 
     uint32_t Tick() override;
+    uint32_t StartTick() override;
     void SleepUntil(uint32_t deadline) override;
     void TakeEvents(std::vector<WindowEvent>& out) override;
     void ReadKeyboard(KeyTable& keys) override;
@@ -86,6 +87,7 @@ class RecordingWorld final : public OutsideWorld {
 
   private:
     void Stamp();
+    uint32_t PutTick(uint32_t reading);
 
     std::unique_ptr<Writer> writer_;
     OutsideWorld& inner_;

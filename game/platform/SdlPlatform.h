@@ -23,6 +23,8 @@ OutsideWorld& World();
 void ReleaseAllKeys();
 // The game waited (a frame loop or a pause): the next yields do not wait.
 void NoteWait();
+// A window opens: the real world's start tick is set (see StartTickCount).
+void NoteWindowOpening();
 
 // ---- Window, renderer and the primary surface (Video.cpp) ----------------------
 class SdlSurface;
@@ -35,6 +37,9 @@ struct VideoState {
     int32_t width = 640, height = 480;
     bool fullscreen = true;
     std::shared_ptr<SdlSurface> primary;
+    // The primary surface's pixels are the screen texture's, kept locked but
+    // while it is shown; otherwise they are its own and copied into the texture.
+    bool primaryInTexture = false;
     bool primaryDirty = false;
     bool pictureShown = true;  // false: headless, nothing is uploaded or presented
     // Focus: lost focus takes the surfaces' memory and the input devices away.
@@ -136,6 +141,7 @@ int32_t ScaleAxis(int32_t raw);
     X(Mix_MasterVolume) \
     X(Mix_LoadWAV) \
     X(Mix_LoadWAV_RW) \
+    X(Mix_QuickLoad_RAW) \
     X(Mix_FreeChunk) \
     X(Mix_PlayChannel) \
     X(Mix_PlayChannelTimed) \

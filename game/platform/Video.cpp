@@ -1,7 +1,10 @@
 // The game's window: one primary surface drawn into directly, shown through a
-// streaming texture scaled by whole multiples and letterboxed. What was drawn
-// is presented at the next yield or wait, and only when something changed.
+// streaming texture scaled by whole multiples and letterboxed. The primary
+// surface is the texture's own memory, so that no second screen-sized picture
+// is kept and nothing is copied before it is shown. What was drawn is presented
+// at the next yield or wait, and only when something changed.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Recording.h"
@@ -29,6 +32,36 @@ void ApplyWindowMode(SDL_Window* window, bool fullscreen, int32_t w, int32_t h) 
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowSize(window, w, h);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+// The primary surface takes over a copy of its pixels: the texture they lived in
+// goes away.
+void DetachPrimary(VideoState& v) {
+    if (!v.primaryInTexture) return;
+    v.primaryInTexture = false;
+    if (!v.primary) return;
+    SDL_Surface* pixels = v.primary->Pixels();
+    const size_t bytes = static_cast<size_t>(pixels->pitch) * static_cast<size_t>(pixels->h);
+    void* own = SDL_malloc(bytes);
+    if (own != nullptr) std::memcpy(own, pixels->pixels, bytes);
+    pixels->pixels = own;  // its own from now on: freed with the surface
+    pixels->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+}
+
+// Locks the screen texture again after it was shown; the primary surface follows
+// its memory should the renderer have moved it.
+void RelockPrimary(VideoState& v) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* primary = v.primary->Pixels();
+    if (SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) != 0 || pitch != primary->pitch) {
+        ReportSdlError("screen texture");
+        return;
+    }
+    if (pixels != primary->pixels) {
+        std::memcpy(pixels, primary->pixels, static_cast<size_t>(pitch) * primary->h);
+        primary->pixels = pixels;
     }
 }
 
@@ -127,6 +160,7 @@ ErrorNumber CreateScreenTexture(int32_t w, int32_t h, int16_t depth) {
     // The primary surface is always 32-bit XRGB; other depths are not offered.
     if (depth != 32 || v.renderer == nullptr) return kErrInvalidParams;
     if (v.texture != nullptr && (v.width != w || v.height != h)) {
+        DetachPrimary(v);
         SDL_DestroyTexture(v.texture);
         v.texture = nullptr;
     }
@@ -147,16 +181,35 @@ ErrorNumber CreateScreenTexture(int32_t w, int32_t h, int16_t depth) {
 void RecreateScreenTexture() {
     VideoState& v = Video();
     if (v.texture == nullptr) return;
+    DetachPrimary(v);
     SDL_DestroyTexture(v.texture);
     v.texture = nullptr;
     CreateScreenTexture(v.width, v.height, 32);
     MarkPrimaryDirty();
 }
 
+// The screen texture's memory, locked, as a surface; null when it cannot be had.
+SDL_Surface* ScreenTexturePixels(VideoState& v) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (v.texture == nullptr || SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, v.width, v.height, 32, pitch,
+                                                        SDL_PIXELFORMAT_XRGB8888);
+    if (s == nullptr) {
+        SDL_UnlockTexture(v.texture);
+        return nullptr;
+    }
+    SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
 ErrorNumber CreatePrimary(SurfaceRef& out) {
     VideoState& v = Video();
     if (!v.primary) {
-        SDL_Surface* pixels = NewPixels(v.width, v.height);
+        SDL_Surface* pixels = ScreenTexturePixels(v);
+        v.primaryInTexture = pixels != nullptr;
+        if (pixels == nullptr) pixels = NewPixels(v.width, v.height);
         if (pixels == nullptr) return kErrNoDirectDrawHw;
         v.primary = std::make_shared<SdlSurface>(pixels, true);
     }
@@ -178,11 +231,16 @@ void PresentIfDirty() {
     if (!v.primaryDirty || v.renderer == nullptr || v.texture == nullptr || !v.primary) return;
     v.primaryDirty = false;
     SDL_Surface* pixels = v.primary->Pixels();
-    SDL_UpdateTexture(v.texture, nullptr, pixels->pixels, pixels->pitch);
+    if (v.primaryInTexture) {
+        SDL_UnlockTexture(v.texture);
+    } else {
+        SDL_UpdateTexture(v.texture, nullptr, pixels->pixels, pixels->pitch);
+    }
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     SDL_RenderClear(v.renderer);
     SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
     SDL_RenderPresent(v.renderer);
+    if (v.primaryInTexture) RelockPrimary(v);
 }
 
 void ToggleFullscreen() {
@@ -210,6 +268,7 @@ void OnFocusGained() {
 }  // namespace sdl
 
 bool OpenGameWindow(const GameWindowOptions& options) {
+    sdl::NoteWindowOpening();
     // Beside the display's set-up: the sound is set up after it.
     sdl::StartLoadingMixer();
     sdl::VideoState& v = sdl::Video();
@@ -222,6 +281,10 @@ void CloseGameWindow() {
     sdl::CloseAudioDevice();
     sdl::CloseJoystick();
     sdl::VideoState& v = sdl::Video();
+    // A primary surface still held elsewhere keeps its picture, in memory of its own.
+    if (v.primary.use_count() > 1) sdl::DetachPrimary(v);
+    v.primary.reset();
+    v.primaryInTexture = false;
     if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     if (v.window != nullptr) SDL_DestroyWindow(v.window);

@@ -42,7 +42,7 @@ bool Form1::Load() {
 }
 
 void Form1::RunTimer() {
-    const uint32_t due = TickCount() + kStartTimerMs;
+    const uint32_t due = StartTickCount() + kStartTimerMs;
     for (;;) {
         DoEvents();
         if (fQuit) return;

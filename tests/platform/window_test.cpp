@@ -274,6 +274,30 @@ TEST_F(RealWindowTest, DrawingShowsAtTheNextYieldOrWaitScaledAndLetterboxed) {
     EXPECT_EQ(ShownAt(window, left, top), 0x0000FFu);
 }
 
+// The primary surface lives in the screen texture: a renderer that lost its
+// textures must neither lose the picture nor leave the surface drawing into
+// freed memory.
+TEST_F(RealWindowTest, TheScreenKeepsItsPictureWhenTheRendererLosesItsTextures) {
+    const int left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
+    const int right = left + 640 * scale - 1, bottom = top + 480 * scale - 1;
+    Rect corner{0, 0, 10, 10};
+    dx.surfPrimary->BltColorFill(nullptr, 0xFF0000);
+    dx.surfPrimary->BltColorFill(&corner, 0x0000FF);
+    DoEvents();
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    DoEvents();
+    EXPECT_EQ(ShownAt(window, left, top), 0x0000FFu);
+    EXPECT_EQ(ShownAt(window, right, bottom), 0xFF0000u);
+    EXPECT_EQ(dx.surfPrimary->GetPixel(639, 479), 0xFF0000u);
+
+    dx.surfPrimary->BltColorFill(&corner, 0x00FF00);
+    DoEvents();
+    EXPECT_EQ(ShownAt(window, left, top), 0x00FF00u);
+    EXPECT_EQ(ShownAt(window, right, bottom), 0xFF0000u);
+}
+
 double ProcessCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -37,10 +37,11 @@ struct GameRun {
 };
 
 GameRun RunGame(const fs::path& folder, const std::string& closeAt = "PlayMusic OK",
-                uint32_t startTick = 0) {
+                uint32_t startTick = 0, uint32_t startedAgo = 0) {
     SetProgramFolder(folder.string());
     auto world = std::make_shared<ScriptedWorld>();
     world->now = startTick;
+    world->startedAgo = startedAgo;
     SetOutsideWorld(world);
     GameRun run;
     const auto started = std::chrono::steady_clock::now();
@@ -166,6 +167,22 @@ TEST_F(Startup, RunsEveryStepInOrderAndEndsWhenTheWindowCloses) {
     EXPECT_GE(timerWait, 50u);
     EXPECT_LT(timerWait, 60u);
     EXPECT_EQ(FilesIn(folder.path()), filesBefore);  // no log or other file was written
+}
+
+// The start timer's 50 ms count from the program's start, so a slow load leaves
+// less of them to wait, but never fewer than none: the menu comes after the load.
+TEST_F(Startup, TheStartTimerCountsFromTheProgramsStart) {
+    struct Case {
+        uint32_t startedAgo, wait;
+    };
+    for (const Case c : {Case{0, 50}, Case{30, 20}, Case{50, 0}, Case{400, 0}}) {
+        const GameRun run = RunGame(folder.path(), "PlayMusic OK", 0xFFFFFFF0u, c.startedAgo);
+        EXPECT_EQ(run.status, 0);
+        const uint32_t timerWait =
+            TickAt(run, "PlayMusic...") - TickAt(run, "INITIALIZING GAME OK");
+        EXPECT_GE(timerWait, c.wait) << c.startedAgo;
+        EXPECT_LT(timerWait, c.wait + 10) << c.startedAgo;
+    }
 }
 
 TEST_F(Startup, TheTraceSwitchWritesEveryTraceLineToItsFile) {
