@@ -143,17 +143,18 @@ TEST_F(NotifierTest, TwoScheduledStartsShowOneOffer) {
         setSetting(QStringLiteral("Misc"), QStringLiteral("ShowAt") + day, QStringLiteral("1"));
     setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"), QStringLiteral("Jan-1-2000"));
     writeFile(gAnswerFile, offerAnswer());
+    // The first start's word to the service manager comes once its window is up and the
+    // day's showing is claimed: after that it writes no more settings.
+    ServiceManagerSocket manager(folder(QStringLiteral("notify")).toUtf8());
+    ASSERT_TRUE(manager.bound());
     QProcessEnvironment withDisplay = noDisplayEnvironment();
     withDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess showing;
     showing.setProcessEnvironment(withDisplay);
     showing.setProcessChannelMode(QProcess::ForwardedChannels);
     showing.start(QStringLiteral(GLEANWISE_BINARY), {QStringLiteral("/h")});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return setting(QStringLiteral("Temp"), QStringLiteral("LastShow")) != u"Jan-1-2000";
-        },
-        30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.received().isEmpty(); }, 30000));
+    ASSERT_NE(setting(QStringLiteral("Temp"), QStringLiteral("LastShow")), u"Jan-1-2000");
 
     setSetting(QStringLiteral("Temp"), QStringLiteral("LastShow"), QStringLiteral("Jan-1-2000"));
     EXPECT_EQ(runProgram({QStringLiteral("/h")}, withDisplay), 0);
