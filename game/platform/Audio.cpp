@@ -95,15 +95,15 @@ struct Effect {
 };
 
 Effect DecodeEffect(const std::string& path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* wave = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &wave, &length) == nullptr) return {};
+    if (SDL_LoadWAV(path.c_str(), &source, &wave, &length) == nullptr) return {};
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     SDL_AudioCVT cvt{};
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format,
+    const int needed = SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, format,
                                          static_cast<Uint8>(channels), frequency);
     Effect effect;
     if (needed < 0) {

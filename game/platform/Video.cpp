@@ -50,13 +50,18 @@ void DetachPrimary(VideoState& v) {
 }
 
 // Locks the screen texture again after it was shown; the primary surface follows
-// its memory should the renderer have moved it.
+// its memory should the renderer have moved it. When the texture cannot be had
+// again, the surface keeps its picture in memory of its own and is copied to the
+// texture at each showing, as a surface outside the texture is.
 void RelockPrimary(VideoState& v) {
     void* pixels = nullptr;
     int pitch = 0;
     SDL_Surface* primary = v.primary->Pixels();
-    if (SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) != 0 || pitch != primary->pitch) {
+    const bool locked = SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0;
+    if (!locked || pitch != primary->pitch) {
         ReportSdlError("screen texture");
+        if (locked) SDL_UnlockTexture(v.texture);
+        DetachPrimary(v);
         return;
     }
     if (pixels != primary->pixels) {
