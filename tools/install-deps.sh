@@ -2,7 +2,7 @@
 # Installs, with apt-get, whatever of the build and test dependencies is missing.
 set -eu
 PACKAGES="libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont qt6-base-dev libgtest-dev
-libbenchmark-dev libfluidsynth-dev cmake g++ make pkg-config xfonts-base desktop-file-utils appstream
+libbenchmark-dev libfluidsynth-dev libflac-dev cmake g++ make pkg-config xfonts-base desktop-file-utils appstream
 man-db xvfb xauth xdotool openssl clang-format
 python3 librsvg2-bin fonts-dejavu-core"
 missing=""

@@ -2,6 +2,7 @@
 // one voice per buffer. Music: MIDI through our synthesiser (FluidMusic.cpp),
 // mixed into the same output, repeated.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,32 +19,21 @@
 #include <vector>
 
 #include "PeakLimiter.h"
+#include "ProgramPaths.h"
 #include "SdlPlatform.h"
+#include "TuneSettings.h"
 
 namespace tunnex::sdl {
 namespace {
 
+using tunes::kBusHeadroomDb;
+using tunes::kMixHeadroomDb;
+
 constexpr int kMixChannels = 16;
-constexpr int kMixFrequency = 44100;
 constexpr int kMixChunkBytes = 1024;
-// Effects and music are mixed into one output: both play this far below full
-// scale, so that a loud effect over loud music does not clip. The music's
-// master volume is counted from the same level.
-constexpr double kMixHeadroomDb = -6.0;
-// The mixer adds its voices in 16 bits and cuts off what overflows. It mixes this
-// much lower still, so that even a pile of effects over the music fits, and the
-// output limiter brings the sum back up and holds its peaks at kOutputCeilingDb.
-constexpr double kBusHeadroomDb = -12.0;
+// The output limiter brings the mixer's bus back up and holds its peaks here.
 constexpr double kOutputCeilingDb = -1.0;
 constexpr double kLimiterReleaseSeconds = 0.08;
-
-// The synthesiser's gain at which a tune is as loud as SDL_mixer's own MIDI
-// playback at full music volume; the game's levels are counted from it.
-constexpr double kSynthGainAtFullScale = 1.19;
-
-double Factor(double decibels) {
-    return std::pow(10.0, decibels / 20.0);
-}
 
 int MixVolume(double decibels) {
     double factor = std::pow(10.0, decibels / 20.0);
@@ -228,8 +218,9 @@ bool LooksLikeWave(const std::string& path) {
 
 class MixMusicSegment final : public MusicSegment {
   public:
-    explicit MixMusicSegment(std::shared_ptr<const std::vector<uint8_t>> midi)
-        : midi_(std::move(midi)) {}
+    explicit MixMusicSegment(std::shared_ptr<const std::vector<uint8_t>> midi,
+                             std::string recording = {})
+        : midi_(std::move(midi)), recording_(std::move(recording)) {}
 
     ErrorNumber SetStandardMidiFile() override { return kOk; }
     ErrorNumber SetRepeats(int32_t repeats) override {
@@ -239,11 +230,14 @@ class MixMusicSegment final : public MusicSegment {
     }
 
     const std::shared_ptr<const std::vector<uint8_t>>& Midi() const { return midi_; }
+    const std::string& Recording() const { return recording_; }
     int32_t Repeats() const { return repeats_; }
 
   private:
     // The file's bytes; none on a machine without sound: the segment is silent.
     std::shared_ptr<const std::vector<uint8_t>> midi_;
+    // The path of its recording, when there is one made with the soundfont in use.
+    std::string recording_;
     int32_t repeats_ = 0;
 };
 
@@ -271,9 +265,19 @@ class MixMusicLoader final : public MusicLoader {
                                                             std::istreambuf_iterator<char>());
         if (!in.is_open() || !LooksLikeMidi(*bytes)) return kErrFail;
         // Without a soundfont no tune can sound: say so now, as a load that fails.
-        if (FindSoundfont().empty()) return kErrFail;
-        out = std::make_shared<MixMusicSegment>(std::move(bytes));
+        const std::string soundfont = FindSoundfont();
+        if (soundfont.empty()) return kErrFail;
+        out = std::make_shared<MixMusicSegment>(bytes, RecordingOf(path, *bytes, soundfont));
         return kOk;
+    }
+
+  private:
+    // Recordings are made with the game's own soundfont, of the very bytes of the tune.
+    static std::string RecordingOf(const std::string& path, const std::vector<uint8_t>& midi,
+                                   const std::string& soundfont) {
+        if (soundfont != ProgramPath("\\data\\sound\\tunes.sf2")) return {};
+        std::string recording = tunes::RecordingPath(path, midi);
+        return access(recording.c_str(), R_OK) == 0 ? recording : std::string();
     }
 };
 
@@ -283,13 +287,13 @@ bool OpenAudioDevice() {
     bool& open = AudioIsOpen();
     if (open) return true;
     if (!MixerReady() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kMixFrequency, MIX_DEFAULT_FORMAT, 2, kMixChunkBytes) != 0) {
+    if (Mix_OpenAudio(tunes::kSampleRate, MIX_DEFAULT_FORMAT, 2, kMixChunkBytes) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(kMixChannels);
     Mix_Volume(-1, MixVolume(kMixHeadroomDb + kBusHeadroomDb));
-    SetMidiGain(kSynthGainAtFullScale * Factor(kMixHeadroomDb + kBusHeadroomDb));
+    SetMidiGain(tunes::SynthGain(0));
     StartOutputLimiter();
     StartMusicHook();
     open = true;
@@ -337,10 +341,7 @@ ErrorNumber MixMusicPerformance::SetPort(int32_t portIndex) {
 }
 
 ErrorNumber MixMusicPerformance::SetMasterVolume(int32_t hundredthsOfDecibel) {
-    if (!AudioOpen()) return kOk;
-    // Music louder than the effects by the gain, up to full scale at most.
-    const double decibels = std::min(kMixHeadroomDb + hundredthsOfDecibel / 100.0, 0.0);
-    SetMidiGain(kSynthGainAtFullScale * Factor(decibels + kBusHeadroomDb));
+    if (AudioOpen()) SetMidiGain(tunes::SynthGain(hundredthsOfDecibel));
     return kOk;
 }
 
@@ -351,7 +352,8 @@ ErrorNumber MixMusicPerformance::PlaySegment(MusicSegment* segment) {
     // The first pass and then the repeats: SetRepeats(100) gives 101 passes. The
     // largest count repeats for ever rather than overflowing.
     const int32_t repeats = mix->Repeats();
-    PlayMidi(mix->Midi(), repeats == INT32_MAX ? -1 : repeats + 1);
+    const int32_t passes = repeats == INT32_MAX ? -1 : repeats + 1;
+    if (!PlayRecordedTune(mix->Recording(), passes)) PlayMidi(mix->Midi(), passes);
     return kOk;
 }
 

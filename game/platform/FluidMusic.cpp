@@ -1,5 +1,6 @@
 // MIDI music through our own FluidSynth synthesiser, mixed into SDL_mixer's
-// output with its music hook.
+// output with its music hook; or, where a tune has a recording of what the
+// synthesiser makes of it, that recording through SDL_mixer's music player.
 //
 // Why not SDL_mixer's own MIDI playback: it reads the whole soundfont at every
 // tune loaded (some 35 ms and 17 MB, even with the music switched off) and runs
@@ -13,22 +14,23 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ProgramPaths.h"
 #include "Recording.h"
 #include "SdlPlatform.h"
+#include "TuneSettings.h"
 
 namespace tunnex::sdl {
 namespace {
-
-// Voices sounding at once: the game's busiest tune needs 73 at its peak.
-constexpr int kPolyphony = 80;
 
 // The loading thread yields to the game's own thread (0 is the normal share).
 constexpr int kLoaderNiceness = 10;
@@ -151,17 +153,10 @@ class MusicEngine {
         fluid.setLogFunction(FLUID_DBG, nullptr, nullptr);
         fluid_settings_t* settings = fluid.newSettings();
         if (settings == nullptr) return;
-        int frequency = 44100, channels = 2;
+        int frequency = tunes::kSampleRate, channels = 2;
         Uint16 format = 0;
         Mix_QuerySpec(&frequency, &format, &channels);
-        fluid.setNum(settings, "synth.sample-rate", frequency);
-        fluid.setInt(settings, "synth.polyphony", kPolyphony);
-        fluid.setInt(settings, "synth.dynamic-sample-loading", 1);
-        fluid.setStr(settings, "player.timing-source", "sample");
-        // The reverb costs a third of the synthesis and adds little to these tunes;
-        // the chorus gives them most of their stereo width and stays.
-        fluid.setInt(settings, "synth.reverb.active", 0);
-        fluid.setInt(settings, "player.reset-synth", 0);
+        tunes::ApplySynthSettings(fluid, settings, frequency);
         fluid_synth_t* synth = fluid.newSynth(settings);
         const std::string soundfont = FindSoundfont();
         if (synth == nullptr || soundfont.empty() ||
@@ -230,6 +225,55 @@ void RenderMusic(void*, Uint8* stream, int len) {
     Engine().Render(stream, len);
 }
 
+double& WantedGain() {
+    static double gain = tunes::SynthGain(0);
+    return gain;
+}
+
+// Recordings are made at the game's own music volume; another plays them softer.
+int RecordingVolume() {
+    const double ratio = WantedGain() / tunes::SynthGain(tunes::kGameMusicVolume);
+    return std::clamp(static_cast<int>(std::lround(MIX_MAX_VOLUME * ratio)), 0, MIX_MAX_VOLUME);
+}
+
+// The recording that plays or last played. While it plays, the mixer's music
+// player has the music hook's place.
+struct RecordedTune {
+    Mix_Music* music = nullptr;
+    bool playing = false;
+};
+
+RecordedTune& Recorded() {
+    static RecordedTune tune;
+    return tune;
+}
+
+void HandMusicToSynthesiser() {
+    RecordedTune& tune = Recorded();
+    if (!tune.playing) return;
+    Mix_HaltMusic();
+    Mix_HookMusic(RenderMusic, nullptr);
+    tune.playing = false;
+}
+
+void DropRecording() {
+    HandMusicToSynthesiser();
+    RecordedTune& tune = Recorded();
+    if (tune.music != nullptr) Mix_FreeMusic(tune.music);
+    tune = {};
+}
+
+// A recording holds the first pass, the loop (a later pass) and the ring-out; one
+// that cannot loop (or a mixer that cannot) would not repeat the tune.
+Mix_Music* LoadRecording(const std::string& path) {
+    if (Mix_GetMusicLoopLengthTime == nullptr) return nullptr;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music != nullptr && Mix_GetMusicLoopLengthTime(music) <= 0) {
+        Mix_FreeMusic(std::exchange(music, nullptr));
+    }
+    return music;
+}
+
 }  // namespace
 
 std::string FindSoundfont() {
@@ -258,18 +302,45 @@ void StartMusicHook() {
 
 void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes) {
     if (!Synthesised()) midi.reset();
+    HandMusicToSynthesiser();
     Engine().Play(std::move(midi), passes);
 }
 
+bool PlayRecordedTune(const std::string& path, int32_t passes) {
+    if (path.empty() || !Synthesised() || (passes >= 0 && passes < 2)) return false;
+    DropRecording();
+    RecordedTune& tune = Recorded();
+    tune.music = LoadRecording(path);
+    if (tune.music == nullptr) return false;
+    Engine().Play(nullptr, 0);
+    Mix_HookMusic(nullptr, nullptr);
+    tune.playing = true;
+    Mix_VolumeMusic(RecordingVolume());
+    // The first pass plays once; the loop plays for each further pass.
+    if (Mix_PlayMusic(tune.music, passes < 0 ? -1 : passes - 1) != 0) {
+        HandMusicToSynthesiser();
+        return false;
+    }
+    return true;
+}
+
+bool RecordedTunePlays() {
+    return Recorded().playing && Mix_PlayingMusic() != 0;
+}
+
 void StopMidi() {
+    HandMusicToSynthesiser();
     Engine().Play(nullptr, 0);
 }
 
 void SetMidiGain(double gain) {
+    WantedGain() = gain;
+    Mix_VolumeMusic(RecordingVolume());
     Engine().SetGain(gain);
 }
 
 void ShutDownMidi() {
+    DropRecording();
     Mix_HookMusic(nullptr, nullptr);
     Engine().Shutdown();
 }

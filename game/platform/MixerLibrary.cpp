@@ -12,6 +12,7 @@ namespace tunnex::sdl {
 #define TUNNEX_DEFINE_MIXER_FUNCTION(name) decltype(&::name) name = nullptr;
 TUNNEX_MIXER_FUNCTIONS(TUNNEX_DEFINE_MIXER_FUNCTION)
 #undef TUNNEX_DEFINE_MIXER_FUNCTION
+decltype(&::Mix_GetMusicLoopLengthTime) Mix_GetMusicLoopLengthTime = nullptr;
 
 namespace {
 
@@ -43,6 +44,8 @@ bool LoadMixer() {
 #define TUNNEX_FIND_MIXER_FUNCTION(name) find(name, #name);
     TUNNEX_MIXER_FUNCTIONS(TUNNEX_FIND_MIXER_FUNCTION)
 #undef TUNNEX_FIND_MIXER_FUNCTION
+    Mix_GetMusicLoopLengthTime = reinterpret_cast<decltype(Mix_GetMusicLoopLengthTime)>(
+        dlsym(library, "Mix_GetMusicLoopLengthTime"));
     // The library stays loaded for the rest of the run.
     return all;
 }

@@ -149,11 +149,19 @@ int32_t ScaleAxis(int32_t raw);
     X(Mix_GetChunk) \
     X(Mix_HaltChannel) \
     X(Mix_HookMusic) \
-    X(Mix_SetPostMix)
+    X(Mix_SetPostMix) \
+    X(Mix_LoadMUS) \
+    X(Mix_FreeMusic) \
+    X(Mix_PlayMusic) \
+    X(Mix_PlayingMusic) \
+    X(Mix_HaltMusic) \
+    X(Mix_VolumeMusic)
 // clang-format on
 #define TUNNEX_DECLARE_MIXER_FUNCTION(name) extern decltype(&::name) name;
 TUNNEX_MIXER_FUNCTIONS(TUNNEX_DECLARE_MIXER_FUNCTION)
 #undef TUNNEX_DECLARE_MIXER_FUNCTION
+// Only in newer versions of the library: null where it is missing.
+extern decltype(&::Mix_GetMusicLoopLengthTime) Mix_GetMusicLoopLengthTime;
 
 void StartLoadingMixer();   // on a thread of its own; once
 bool MixerReady();          // waits for the loading (or loads now); false: no sound
@@ -184,6 +192,12 @@ MusicLoaderRef MakeMusicLoader();
 void StartMusicHook();
 // Replaces what plays with the MIDI file `midi`, played `passes` times (-1: for ever).
 void PlayMidi(std::shared_ptr<const std::vector<uint8_t>> midi, int32_t passes);
+// Plays a tune's recording (see tools/tunes) in place of synthesising it, `passes`
+// times (at least 2; -1: for ever). False, with nothing changed, when there is
+// none at `path` or it cannot be played: the tune is then synthesised.
+bool PlayRecordedTune(const std::string& path, int32_t passes);
+// Whether the music that sounds comes from a recording.
+bool RecordedTunePlays();
 void StopMidi();
 // The music's loudness as a factor of the synthesiser's output.
 void SetMidiGain(double gain);
