@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "BmpWriter.h"
 #include "EnvVar.h"
 #include "PlatformFixture.h"
+#include "Recording.h"
+#include "SdlPlatform.h"
 
 namespace tunnex::test {
 namespace {
@@ -36,12 +39,12 @@ void WriteSineWave(const std::string& path, int rate, double seconds, double hz)
 }
 
 // A standard MIDI file: one track, one long note on the piano.
-void WriteOneNoteMidi(const std::string& path) {
+void WriteOneNoteMidi(const std::string& path, uint8_t note = 60) {
     const std::vector<uint8_t> bytes = {
         'M',  'T',  'h',  'd',  0, 0, 0, 6,  0, 0, 0, 1, 0, 96,  // format 0, 96 ticks per beat
         'M',  'T',  'r',  'k',  0, 0, 0, 13,                     // track of 13 bytes
-        0x00, 0x90, 60,   100,                                   // note on
-        0x83, 0x00, 0x80, 60,   0,                               // 384 ticks later: note off
+        0x00, 0x90, note, 100,                                   // note on
+        0x83, 0x00, 0x80, note, 0,                               // 384 ticks later: note off
         0x00, 0xFF, 0x2F, 0x00,                                  // end of track
     };
     std::ofstream(path, std::ios::binary)
@@ -162,6 +165,89 @@ TEST_F(AudioTest, BrokenFilesAreReportedByTheirLoaders) {
               std::string::npos);
     MusicSegmentRef segment;
     EXPECT_EQ(dx.objDML->LoadSegment(PathIn("none.mid"), segment), kErrFileNotFound);
+}
+
+// A tune beside its recording, made by the game's recording tool with the game's
+// soundfont in the game folder.
+class RecordedTuneTest : public AudioTest {
+  protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        std::filesystem::create_directories(PathIn("data/sound"));
+        std::filesystem::copy_file(GameSoundFolder() / "tunes.sf2", PathIn("data/sound/tunes.sf2"));
+        tune = PathIn("data/sound/menu.mid");
+        WriteOneNoteMidi(tune);
+        const std::string command = std::string(TUNNEX_RECORD_TUNE) + " '" + tune + "' '" +
+                                    PathIn("data/sound/tunes.sf2") + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (const auto& file : std::filesystem::directory_iterator(PathIn("data/sound"))) {
+            if (file.path().extension() == ".flac") recording = file.path().string();
+        }
+        ASSERT_FALSE(recording.empty());
+    }
+
+    // Loads the tune, plays it, and answers whether the recording sounds.
+    bool PlaysFromRecording(int32_t repeats = 100) {
+        MusicSegmentRef segment;
+        EXPECT_EQ(dx.objDML->LoadSegment(tune, segment), kOk);
+        if (!segment) return false;
+        EXPECT_EQ(segment->SetRepeats(repeats), kOk);
+        EXPECT_EQ(dx.objDM->PlaySegment(segment.get()), kOk);
+        return sdl::RecordedTunePlays();
+    }
+
+    std::string tune;
+    std::string recording;
+};
+
+TEST_F(RecordedTuneTest, RecordingPlaysInPlaceOfTheSynthesiser) {
+    EXPECT_TRUE(PlaysFromRecording());
+    EXPECT_TRUE(OutputHasSound(PathIn("out.raw")));
+    EXPECT_TRUE(PlaysFromRecording(INT32_MAX));  // for ever
+}
+
+// Whenever the recording cannot stand for the tune, the tune is synthesised.
+TEST_F(RecordedTuneTest, TuneIsSynthesisedWhenItsRecordingDoesNotFit) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int32_t repeats;
+    } cases[] = {
+        {"tune replaced", [&] { WriteOneNoteMidi(tune, 64); }, 100},
+        {"recording missing", [&] { std::filesystem::remove(recording); }, 100},
+        {"recording not decodable",
+         [&] {
+             WriteFile("data/sound/" + std::filesystem::path(recording).filename().string(),
+                       "fLaC and then nothing");
+         },
+         100},
+        {"other soundfont",
+         [] { setenv("SDL_SOUNDFONTS", (GameSoundFolder() / "tunes.sf2").c_str(), 1); }, 100},
+        {"a single pass", [] {}, 0},
+    };
+    std::error_code ignored;
+    const std::string saved = recording + ".saved";
+    std::filesystem::copy_file(recording, saved);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvVar soundfonts("SDL_SOUNDFONTS", "");
+        WriteOneNoteMidi(tune);
+        std::filesystem::copy_file(saved, recording,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        ASSERT_TRUE(PlaysFromRecording());
+        c.change();
+        EXPECT_FALSE(PlaysFromRecording(c.repeats));
+    }
+}
+
+TEST_F(RecordedTuneTest, MusicOffAndOnStopsAndStartsTheRecording) {
+    ASSERT_TRUE(PlaysFromRecording());
+    ASSERT_EQ(dx.objDM->Stop(), kOk);
+    EXPECT_FALSE(sdl::RecordedTunePlays());
+    SetMusicSynthesised(false);
+    EXPECT_FALSE(PlaysFromRecording());
+    SetMusicSynthesised(true);
+    EXPECT_TRUE(PlaysFromRecording());
 }
 
 }  // namespace
