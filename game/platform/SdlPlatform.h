@@ -37,9 +37,11 @@ struct VideoState {
     int32_t width = 640, height = 480;
     bool fullscreen = true;
     std::shared_ptr<SdlSurface> primary;
-    // The primary surface's pixels are the screen texture's, kept locked but
-    // while it is shown; otherwise they are its own and copied into the texture.
-    bool primaryInTexture = false;
+    // Where the primary surface's pixels live: in the window's own picture
+    // when a software renderer shows it unscaled; else in the screen texture,
+    // kept locked but while it is shown; else in memory of their own, copied
+    // into the texture at each showing.
+    enum class PrimaryHome { Own, Texture, Window } primaryHome = PrimaryHome::Own;
     bool primaryDirty = false;
     bool pictureShown = true;  // false: headless, nothing is uploaded or presented
     // Focus: lost focus takes the surfaces' memory and the input devices away.
