@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "SdlPlatform.h"
 
@@ -76,6 +79,59 @@ SDL_Surface* Scratch(int32_t w, int32_t h) {
         scratch = NewPixels(w, h);
     }
     return scratch;
+}
+
+uint32_t Le32(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Reads the rows of a 24-bit picture from the file, from the bottom one up or
+// the top one down, into a fresh 32-bit one.
+SDL_Surface* ReadRows24(std::FILE* file, int32_t width, int32_t height, bool bottomUp) {
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (picture == nullptr) return nullptr;
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int32_t i = 0; i < height; ++i) {
+        if (std::fread(row.data(), 1, rowBytes, file) != rowBytes) {
+            SDL_FreeSurface(picture);
+            return nullptr;
+        }
+        uint32_t* out = PixelAt(picture, 0, bottomUp ? height - 1 - i : i);
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* bgr = &row[static_cast<size_t>(x) * 3];
+            out[x] = uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+        }
+    }
+    return picture;
+}
+
+// The game's pictures are uncompressed 24-bit BMP files: they are read a row at
+// a time straight into their 32-bit form, with no whole copy of the file's
+// pixels beside it. The pixels are those SDL's reader and converter give.
+// Null for any other kind of file, or one that cannot be read so.
+SDL_Surface* LoadBmp24(const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    uint8_t header[54];
+    if (!file || std::fread(header, 1, sizeof header, file.get()) != sizeof header) return nullptr;
+    const uint32_t pixelsAt = Le32(header + 10);
+    const uint32_t infoSize = Le32(header + 14);
+    const auto width = static_cast<int32_t>(Le32(header + 18));
+    const auto height = static_cast<int32_t>(Le32(header + 22));
+    const uint32_t planesAndDepth = Le32(header + 26);
+    const uint32_t compression = Le32(header + 30);
+    constexpr int32_t kLargest = 16384;
+    if (header[0] != 'B' || header[1] != 'M' || infoSize != 40 ||
+        planesAndDepth != (24u << 16 | 1) || compression != 0 || width <= 0 || width > kLargest ||
+        height == 0 || height > kLargest || height < -kLargest || pixelsAt < sizeof header ||
+        std::fseek(file.get(), static_cast<long>(pixelsAt), SEEK_SET) != 0)
+        return nullptr;
+    return ReadRows24(file.get(), width, height < 0 ? -height : height, height > 0);
 }
 
 }  // namespace
@@ -223,12 +279,15 @@ ErrorNumber SdlDisplay::CreateSurfaceFromFile(const std::string& path, int32_t w
     if (stat(path.c_str(), &info) != 0) {
         return (errno == ENOENT || errno == ENOTDIR) ? kErrFileNotFound : kErrFail;
     }
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (loaded == nullptr) return kErrFail;
-    // Palettised pictures become 32-bit here: scaled copies cannot read 8-bit.
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (picture == nullptr) return kErrFail;
+    SDL_Surface* picture = LoadBmp24(path);
+    if (picture == nullptr) {
+        SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+        if (loaded == nullptr) return kErrFail;
+        // Palettised pictures become 32-bit here: scaled copies cannot read 8-bit.
+        picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (picture == nullptr) return kErrFail;
+    }
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_SetColorKey(picture, SDL_FALSE, 0);
     if (picture->w != width || picture->h != height) {
