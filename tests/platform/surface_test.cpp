@@ -216,14 +216,58 @@ TEST_F(SurfaceTest, PicturesLoadWithTheColoursOfSdlsReader) {
         int w = 0, h = 0;
         const std::vector<uint32_t> expected = SdlsPixels(file, w, h);
         ASSERT_FALSE(expected.empty());
-        SurfaceRef s;
-        ASSERT_EQ(display->CreateSurfaceFromFile(file, w, h, -1, s), kOk);
-        std::vector<uint32_t> seen;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) seen.push_back(s->GetPixel(x, y));
+        SurfaceRef now, later;
+        ASSERT_EQ(display->CreateSurfaceFromFile(file, w, h, -1, now), kOk);
+        ASSERT_EQ(display->CreateSurfaceFromFileOnFirstUse(file, w, h, -1, later), kOk);
+        for (const SurfaceRef& s : {now, later}) {
+            std::vector<uint32_t> seen;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) seen.push_back(s->GetPixel(x, y));
+            }
+            EXPECT_EQ(seen, expected);
         }
-        EXPECT_EQ(seen, expected);
     }
+}
+
+TEST_F(SurfaceTest, WholeCopiesOfPicturesNotReadYetGiveTheSourcesPicture) {
+    WriteBmp24(PathIn("red.bmp"), 2, 2, std::vector<uint32_t>(4, kRed));
+    WriteBmp24(PathIn("blue.bmp"), 2, 2, std::vector<uint32_t>(4, kBlue));
+    auto load = [&](const char* name) {
+        SurfaceRef s;
+        EXPECT_EQ(display->CreateSurfaceFromFileOnFirstUse(PathIn(name), 2, 2, -1, s), kOk);
+        return s;
+    };
+    const Rect left{0, 0, 1, 2};
+    struct Case {
+        const char* what;
+        bool readTargetFirst;
+        const Rect* part;
+        PixelValue left, right;
+    } cases[] = {{"whole, target unread", false, nullptr, kBlue, kBlue},
+                 {"whole, target read", true, nullptr, kBlue, kBlue},
+                 {"part, target unread", false, &left, kBlue, kRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceRef target = load("red.bmp");
+        if (c.readTargetFirst) {
+            EXPECT_EQ(target->GetPixel(0, 0), kRed);
+        }
+        ASSERT_EQ(target->BltFast(0, 0, load("blue.bmp").get(), c.part, kBltFastNoColorKey), kOk);
+        EXPECT_EQ(target->GetPixel(0, 1), c.left);
+        EXPECT_EQ(target->GetPixel(1, 1), c.right);
+    }
+}
+
+TEST_F(SurfaceTest, APictureGoneBadBeforeItsFirstUseIsBlackOfItsSize) {
+    WriteBmp24(PathIn("later.bmp"), 2, 2, std::vector<uint32_t>(4, kRed));
+    SurfaceRef s;
+    ASSERT_EQ(display->CreateSurfaceFromFileOnFirstUse(PathIn("later.bmp"), 4, 4, 0, s), kOk);
+    std::filesystem::resize_file(PathIn("later.bmp"), 54 + 4);
+    EXPECT_EQ(s->Width(), 4);
+    EXPECT_EQ(s->Height(), 4);
+    SurfaceRef dst = Make(4, 4, kGreen);
+    EXPECT_EQ(dst->Blt(nullptr, s.get(), nullptr, 0), kOk);
+    EXPECT_EQ(dst->GetPixel(3, 3), kBlack);
 }
 
 TEST_F(SurfaceTest, FailedLoadsNameTheirCauseAndLeaveTheTarget) {
