@@ -141,8 +141,8 @@ int32_t ScaleAxis(int32_t raw);
 // ---- SDL_mixer, opened at run time (MixerLibrary.cpp) ---------------------------
 // The library is linked to every decoder and to the MIDI synthesiser, some forty
 // shared libraries in all: loading them takes longer than the rest of the
-// start-up. So it is opened on a thread of its own from the window's opening,
-// beside the display's set-up, and reached through these pointers, named like
+// start-up. So it is opened on a thread of its own once the window is open,
+// beside the rest of the display's set-up, and reached through these pointers, named like
 // its functions so that code in this namespace calls them as usual. They are
 // set once MixerReady() has answered true.
 // clang-format off
