@@ -142,9 +142,9 @@ int32_t ScaleAxis(int32_t raw);
 // The library is linked to every decoder and to the MIDI synthesiser, some forty
 // shared libraries in all: loading them takes longer than the rest of the
 // start-up. So it is opened on a thread of its own once the window is open,
-// beside the rest of the display's set-up, and reached through these pointers, named like
-// its functions so that code in this namespace calls them as usual. They are
-// set once MixerReady() has answered true.
+// beside the rest of the display's set-up, and reached through these pointers,
+// named like its functions so that code in this namespace calls them as usual.
+// They are set once MixerReady() has answered true.
 // clang-format off
 #define TUNNEX_MIXER_FUNCTIONS(X) \
     X(Mix_OpenAudio) \
