@@ -27,6 +27,15 @@ constexpr int kMaxRowPixels = 8192;
 uint32_t gRow[kMaxRowPixels];
 bool gSeen = false;
 
+// Looked up as the game is loaded, before it starts any thread: a look-up at
+// the first present takes the dynamic linker's lock, which a library loading
+// on another thread may hold for milliseconds, and the figure would count the
+// wait.
+PresentFn gRealPresent = nullptr;
+__attribute__((constructor)) void FindRealPresent() {
+    gRealPresent = reinterpret_cast<PresentFn>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+}
+
 int64_t NowNs(clockid_t clock = CLOCK_MONOTONIC) {
     timespec ts{};
     clock_gettime(clock, &ts);
@@ -71,7 +80,6 @@ void WriteFigure(int64_t nowNs, int64_t cpuNs) {
 }  // namespace
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
-    static PresentFn real = reinterpret_cast<PresentFn>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     if (!gSeen) {
         // The moment of the call, not after the reading back: the game would
         // have shown the picture then.
@@ -82,5 +90,5 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
             WriteFigure(now, cpu);
         }
     }
-    real(renderer);
+    gRealPresent(renderer);
 }

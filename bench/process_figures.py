@@ -75,6 +75,22 @@ def wait_for_file(path, proc, timeout):
     return None
 
 
+def spawn(argv, env, nice):
+    """Starts the game at the niceness given, which it takes over from this
+    process. Not by running `nice` in front of it: the preloaded shim, and with
+    it SDL's fifty libraries, would be loaded into `nice` as well, and the
+    first-frame figure would count that."""
+    before = os.getpriority(os.PRIO_PROCESS, 0)
+    if nice:
+        os.setpriority(os.PRIO_PROCESS, 0, nice)
+    try:
+        return subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    finally:
+        if nice:
+            os.setpriority(os.PRIO_PROCESS, 0, before)
+
+
 def one_run(tunnex, shim, music, settle, idle, nice):
     home = tempfile.mkdtemp(prefix="tunnex-figures-")
     try:
@@ -96,11 +112,8 @@ def one_run(tunnex, shim, music, settle, idle, nice):
             LD_PRELOAD=shim,
             FIRST_FRAME_FILE=figure_file,
         )
-        argv = [tunnex, "--windowed"]
-        if nice:
-            argv = ["nice", "-n", str(nice)] + argv
         env["FIRST_FRAME_T0_NS"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
-        proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = spawn([tunnex, "--windowed"], env, nice)
         try:
             first = wait_for_file(figure_file, proc, 20)
             if first is None:

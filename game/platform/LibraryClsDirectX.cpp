@@ -210,7 +210,7 @@ bool LibraryClsDirectX::CreateBitmapSurface(SurfaceRef& target, const std::strin
     SurfaceRef surface;
     if (objDD7) {
         int64_t key = transparentColor == -1 ? -1 : static_cast<uint16_t>(transparentColor);
-        e = objDD7->CreateSurfaceFromFile(path, width, height, key, surface);
+        e = objDD7->CreateSurfaceFromFileOnFirstUse(path, width, height, key, surface);
     }
     if (e != kOk) {
         ReportError("MCBSURF", "Cannot create bitmap " + path, Number(e), false);

@@ -61,6 +61,10 @@ class Surface {
     virtual int32_t isLost() const = 0;
     virtual ErrorNumber restore() = 0;
 
+    // A picture whose reading was put off until its first use is read now, so
+    // that no frame has to.
+    virtual void ReadPictureNow() {}
+
     // Source colour key for copies from this surface; -1 removes it.
     virtual void SetColorKey(int64_t key) = 0;
     virtual bool HasColorKey() const = 0;
@@ -98,6 +102,13 @@ class Display {
     virtual ErrorNumber CreateSurfaceFromFile(const std::string& path, int32_t width,
                                               int32_t height, int64_t colorKey,
                                               SurfaceRef& out) = 0;
+    // The same, for a picture that may be read only where it is first drawn or
+    // read: the file is checked now, its pixels may be read later.
+    virtual ErrorNumber CreateSurfaceFromFileOnFirstUse(const std::string& path, int32_t width,
+                                                        int32_t height, int64_t colorKey,
+                                                        SurfaceRef& out) {
+        return CreateSurfaceFromFile(path, width, height, colorKey, out);
+    }
     // Bits per pixel of the display in use (32).
     virtual int16_t PixelDepth() const = 0;
 };

@@ -37,9 +37,11 @@ struct VideoState {
     int32_t width = 640, height = 480;
     bool fullscreen = true;
     std::shared_ptr<SdlSurface> primary;
-    // The primary surface's pixels are the screen texture's, kept locked but
-    // while it is shown; otherwise they are its own and copied into the texture.
-    bool primaryInTexture = false;
+    // Where the primary surface's pixels live: in the window's own picture
+    // when a software renderer shows it unscaled; else in the screen texture,
+    // kept locked but while it is shown; else in memory of their own, copied
+    // into the texture at each showing.
+    enum class PrimaryHome { Own, Texture, Window } primaryHome = PrimaryHome::Own;
     bool primaryDirty = false;
     bool pictureShown = true;  // false: headless, nothing is uploaded or presented
     // Focus: lost focus takes the surfaces' memory and the input devices away.
@@ -67,14 +69,17 @@ void OnFocusGained();
 class SdlSurface final : public Surface {
   public:
     SdlSurface(SDL_Surface* pixels, bool isPrimary);
+    // A picture of the given size read from a BMP file at its first use.
+    SdlSurface(std::string file, int32_t width, int32_t height);
     ~SdlSurface() override;
     SdlSurface(const SdlSurface&) = delete;
     SdlSurface& operator=(const SdlSurface&) = delete;
 
-    int32_t Width() const override { return pixels_->w; }
-    int32_t Height() const override { return pixels_->h; }
+    int32_t Width() const override { return width_; }
+    int32_t Height() const override { return height_; }
     int32_t isLost() const override;
     ErrorNumber restore() override;
+    void ReadPictureNow() override { Pixels(); }
     void SetColorKey(int64_t key) override;
     bool HasColorKey() const override { return hasKey_; }
     ErrorNumber Blt(const Rect* dstRect, Surface* src, const Rect* srcRect,
@@ -86,13 +91,21 @@ class SdlSurface final : public Surface {
     PixelValue GetPixel(int32_t x, int32_t y) const override;
     bool SaveBmp(const std::string& path) const override;
 
-    SDL_Surface* Pixels() const { return pixels_; }
+    SDL_Surface* Pixels() const {
+        if (pixels_ == nullptr) ReadFile();
+        return pixels_;
+    }
 
   private:
     ErrorNumber Copy(SdlSurface* src, SDL_Rect from, SDL_Rect to, bool keyed);
+    bool TookUnreadPicture(const SdlSurface& src, const SDL_Rect& from, const SDL_Rect& to,
+                           bool keyed);
     void Touched();
+    void ReadFile() const;
 
-    SDL_Surface* pixels_;
+    mutable SDL_Surface* pixels_;
+    mutable std::string file_;  // still to be read into pixels_
+    int32_t width_, height_;
     bool isPrimary_;
     uint64_t restoredGeneration_;
     bool hasKey_ = false;
@@ -108,6 +121,9 @@ class SdlDisplay final : public Display {
     ErrorNumber CreateSurface(int32_t width, int32_t height, SurfaceRef& out) override;
     ErrorNumber CreateSurfaceFromFile(const std::string& path, int32_t width, int32_t height,
                                       int64_t colorKey, SurfaceRef& out) override;
+    ErrorNumber CreateSurfaceFromFileOnFirstUse(const std::string& path, int32_t width,
+                                                int32_t height, int64_t colorKey,
+                                                SurfaceRef& out) override;
     int16_t PixelDepth() const override { return 32; }
 };
 
@@ -125,10 +141,10 @@ int32_t ScaleAxis(int32_t raw);
 // ---- SDL_mixer, opened at run time (MixerLibrary.cpp) ---------------------------
 // The library is linked to every decoder and to the MIDI synthesiser, some forty
 // shared libraries in all: loading them takes longer than the rest of the
-// start-up. So it is opened on a thread of its own from the window's opening,
-// beside the display's set-up, and reached through these pointers, named like
-// its functions so that code in this namespace calls them as usual. They are
-// set once MixerReady() has answered true.
+// start-up. So it is opened on a thread of its own once the window is open,
+// beside the rest of the display's set-up, and reached through these pointers,
+// named like its functions so that code in this namespace calls them as usual.
+// They are set once MixerReady() has answered true.
 // clang-format off
 #define TUNNEX_MIXER_FUNCTIONS(X) \
     X(Mix_OpenAudio) \

@@ -1,8 +1,10 @@
 // The game's window: one primary surface drawn into directly, shown through a
 // streaming texture scaled by whole multiples and letterboxed. The primary
 // surface is the texture's own memory, so that no second screen-sized picture
-// is kept and nothing is copied before it is shown. What was drawn is presented
-// at the next yield or wait, and only when something changed.
+// is kept and nothing is copied before it is shown; a software renderer that
+// shows the game unscaled needs no texture at all, and the primary is the
+// window's own picture. What was drawn is presented at the next yield or wait,
+// and only when something changed.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -35,11 +37,13 @@ void ApplyWindowMode(SDL_Window* window, bool fullscreen, int32_t w, int32_t h) 
     }
 }
 
-// The primary surface takes over a copy of its pixels: the texture they lived in
-// goes away.
+using PrimaryHome = VideoState::PrimaryHome;
+
+// The primary surface takes over a copy of its pixels: the texture or the window
+// picture they lived in goes away.
 void DetachPrimary(VideoState& v) {
-    if (!v.primaryInTexture) return;
-    v.primaryInTexture = false;
+    if (v.primaryHome == PrimaryHome::Own) return;
+    v.primaryHome = PrimaryHome::Own;
     if (!v.primary) return;
     SDL_Surface* pixels = v.primary->Pixels();
     const size_t bytes = static_cast<size_t>(pixels->pitch) * static_cast<size_t>(pixels->h);
@@ -68,6 +72,36 @@ void RelockPrimary(VideoState& v) {
         std::memcpy(pixels, primary->pixels, static_cast<size_t>(pitch) * primary->h);
         primary->pixels = pixels;
     }
+}
+
+// Whether the window's own picture can be the primary surface: a software
+// renderer shows it as it is, with nothing to scale or letterbox.
+SDL_Surface* WindowPictureFitting(VideoState& v) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(v.renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+        return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(v.renderer, &w, &h) != 0 || w != v.width || h != v.height)
+        return nullptr;
+    SDL_Surface* picture = SDL_GetWindowSurface(v.window);
+    if (picture == nullptr || picture->format->format != SDL_PIXELFORMAT_XRGB8888 ||
+        SDL_MUSTLOCK(picture) || picture->w != w || picture->h != h)
+        return nullptr;
+    return picture;
+}
+
+// A window picture is freed by the next look at the window's surface after a size
+// change: the renderer's own handler of the change looks. Run before it (this
+// watch is added before any renderer's), the primary keeps a copy.
+int LeaveWindowPictureOnResize(void* /*unused*/, SDL_Event* event) {
+    VideoState& v = Video();
+    if (event->type == SDL_WINDOWEVENT && v.primaryHome == PrimaryHome::Window &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+        DetachPrimary(v);
+        MarkPrimaryDirty();
+    }
+    return 0;
 }
 
 template <typename Handler, typename... Args>
@@ -130,6 +164,7 @@ ErrorNumber OpenVideo() {
         ReportSdlError("window");
         return kErrFail;
     }
+    SDL_AddEventWatch(LeaveWindowPictureOnResize, nullptr);
     SDL_SetWindowMinimumSize(v.window, v.width, v.height);
     // Keys are read as positions, never as typed text.
     SDL_StopTextInput();
@@ -160,26 +195,31 @@ ErrorNumber CreateRenderer() {
     return kOk;
 }
 
+namespace {
+
+ErrorNumber CreateTextureNow(VideoState& v) {
+    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  v.width, v.height);
+    if (v.texture != nullptr) return kOk;
+    ReportSdlError("screen texture");
+    return kErrFail;
+}
+
+}  // namespace
+
 ErrorNumber CreateScreenTexture(int32_t w, int32_t h, int16_t depth) {
     VideoState& v = Video();
     // The primary surface is always 32-bit XRGB; other depths are not offered.
     if (depth != 32 || v.renderer == nullptr) return kErrInvalidParams;
-    if (v.texture != nullptr && (v.width != w || v.height != h)) {
-        DetachPrimary(v);
-        SDL_DestroyTexture(v.texture);
+    if (v.width != w || v.height != h) {
+        DetachPrimary(v);  // from the old size's texture or window picture
+        if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
         v.texture = nullptr;
-    }
-    v.width = w;
-    v.height = h;
-    if (v.texture == nullptr) {
-        v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_XRGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (v.texture == nullptr) {
-            ReportSdlError("screen texture");
-            return kErrFail;
-        }
+        v.width = w;
+        v.height = h;
         SDL_RenderSetLogicalSize(v.renderer, w, h);
     }
+    if (v.texture == nullptr && WindowPictureFitting(v) == nullptr) return CreateTextureNow(v);
     return kOk;
 }
 
@@ -193,28 +233,49 @@ void RecreateScreenTexture() {
     MarkPrimaryDirty();
 }
 
+namespace {
+
+// Memory of the window's or the texture's as a surface of the game's size, black.
+SDL_Surface* BlackSurfaceOver(VideoState& v, void* pixels, int pitch) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, v.width, v.height, 32, pitch,
+                                                        SDL_PIXELFORMAT_XRGB8888);
+    if (s != nullptr) SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+// The window's own picture as a surface; null when the game needs a texture.
+SDL_Surface* WindowPicturePixels(VideoState& v) {
+    if (v.texture != nullptr) return nullptr;
+    SDL_Surface* picture = WindowPictureFitting(v);
+    return picture == nullptr ? nullptr : BlackSurfaceOver(v, picture->pixels, picture->pitch);
+}
+
 // The screen texture's memory, locked, as a surface; null when it cannot be had.
 SDL_Surface* ScreenTexturePixels(VideoState& v) {
     void* pixels = nullptr;
     int pitch = 0;
     if (v.texture == nullptr || SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) != 0)
         return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, v.width, v.height, 32, pitch,
-                                                        SDL_PIXELFORMAT_XRGB8888);
-    if (s == nullptr) {
-        SDL_UnlockTexture(v.texture);
-        return nullptr;
-    }
-    SDL_FillRect(s, nullptr, 0);
+    SDL_Surface* s = BlackSurfaceOver(v, pixels, pitch);
+    if (s == nullptr) SDL_UnlockTexture(v.texture);
     return s;
 }
+
+}  // namespace
 
 ErrorNumber CreatePrimary(SurfaceRef& out) {
     VideoState& v = Video();
     if (!v.primary) {
-        SDL_Surface* pixels = ScreenTexturePixels(v);
-        v.primaryInTexture = pixels != nullptr;
-        if (pixels == nullptr) pixels = NewPixels(v.width, v.height);
+        v.primaryHome = PrimaryHome::Window;
+        SDL_Surface* pixels = WindowPicturePixels(v);
+        if (pixels == nullptr) {
+            v.primaryHome = PrimaryHome::Texture;
+            pixels = ScreenTexturePixels(v);
+        }
+        if (pixels == nullptr) {
+            v.primaryHome = PrimaryHome::Own;
+            pixels = NewPixels(v.width, v.height);
+        }
         if (pixels == nullptr) return kErrNoDirectDrawHw;
         v.primary = std::make_shared<SdlSurface>(pixels, true);
     }
@@ -233,10 +294,17 @@ void PresentIfDirty() {
         v.primaryDirty = false;
         return;
     }
-    if (!v.primaryDirty || v.renderer == nullptr || v.texture == nullptr || !v.primary) return;
+    if (!v.primaryDirty || v.renderer == nullptr || !v.primary) return;
+    if (v.primaryHome == PrimaryHome::Window) {
+        v.primaryDirty = false;
+        SDL_RenderPresent(v.renderer);
+        return;
+    }
+    // A window picture left behind needs the texture from now on.
+    if (v.texture == nullptr && CreateTextureNow(v) != kOk) return;
     v.primaryDirty = false;
     SDL_Surface* pixels = v.primary->Pixels();
-    if (v.primaryInTexture) {
+    if (v.primaryHome == PrimaryHome::Texture) {
         SDL_UnlockTexture(v.texture);
     } else {
         SDL_UpdateTexture(v.texture, nullptr, pixels->pixels, pixels->pitch);
@@ -245,7 +313,7 @@ void PresentIfDirty() {
     SDL_RenderClear(v.renderer);
     SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
     SDL_RenderPresent(v.renderer);
-    if (v.primaryInTexture) RelockPrimary(v);
+    if (v.primaryHome == PrimaryHome::Texture) RelockPrimary(v);
 }
 
 void ToggleFullscreen() {
@@ -274,11 +342,14 @@ void OnFocusGained() {
 
 bool OpenGameWindow(const GameWindowOptions& options) {
     sdl::NoteWindowOpening();
-    // Beside the display's set-up: the sound is set up after it.
-    sdl::StartLoadingMixer();
     sdl::VideoState& v = sdl::Video();
     if (v.window == nullptr) v.options = options;
-    return sdl::OpenVideo() == kOk;
+    const bool opened = sdl::OpenVideo() == kOk;
+    // Beside the renderer's and the pictures' set-up, which the sound follows.
+    // Not beside the video's own: the two loaders would take turns at the
+    // dynamic linker's lock, and the window would wait for the whole library.
+    sdl::StartLoadingMixer();
+    return opened;
 }
 
 void CloseGameWindow() {
@@ -289,7 +360,8 @@ void CloseGameWindow() {
     // A primary surface still held elsewhere keeps its picture, in memory of its own.
     if (v.primary.use_count() > 1) sdl::DetachPrimary(v);
     v.primary.reset();
-    v.primaryInTexture = false;
+    v.primaryHome = sdl::VideoState::PrimaryHome::Own;
+    SDL_DelEventWatch(sdl::LeaveWindowPictureOnResize, nullptr);
     if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     if (v.window != nullptr) SDL_DestroyWindow(v.window);

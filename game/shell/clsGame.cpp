@@ -73,6 +73,7 @@ void clsGame::OneGame(int16_t fromRound) {
                 musicRound = mRound;
             }
             mStatus = 1;
+            g.ReadSheetsNow();
             DebugLog("Running game");
             // Without a window there is no frame loop: the round could never end.
             if (!g.fMainForm) {

@@ -203,6 +203,12 @@ bool clsGlobals::LoadSurfaces() {
     return true;
 }
 
+void clsGlobals::ReadSheetsNow() {
+    for (const SpriteSheet& sheet : kSheets) {
+        if (this->*sheet.field) (this->*sheet.field)->ReadPictureNow();
+    }
+}
+
 bool clsGlobals::LoadMenuMusic() {
     ErrorNumber error = kErrFail;  // no loader: music set-up failed earlier
     DebugLog("  LASM - LoadSegment");

@@ -83,6 +83,7 @@ class clsGlobals {
     bool Init();
     // The ten sprite sheets; stops at the first that cannot be loaded.
     bool LoadSurfaces();
+    void ReadSheetsNow();  // before a round's frames: see Surface::ReadPictureNow
     // The menu tune, repeated 100 times; reports once ever when it cannot be loaded.
     bool LoadMenuMusic();
     // The five menu pictures and the two menus.

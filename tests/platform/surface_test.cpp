@@ -1,4 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "BmpWriter.h"
 #include "PlatformFixture.h"
@@ -161,6 +166,110 @@ TEST_F(SurfaceTest, PalettisedBitmapLoadsAs32BitAndScales) {
     EXPECT_EQ(big->GetPixel(5, 1), 0xFFFFFFu);
 }
 
+// The colours SDL's own reader and converter give, row by row from the top.
+std::vector<uint32_t> SdlsPixels(const std::string& path, int& w, int& h) {
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (loaded == nullptr) return {};
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
+    SDL_FreeSurface(loaded);
+    w = picture->w;
+    h = picture->h;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < w; ++x) pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    SDL_FreeSurface(picture);
+    return pixels;
+}
+
+// A 24-bit picture stored from the top row down (a negative height).
+void WriteTopDownBmp24(const std::string& path, int w, int h) {
+    const int rowBytes = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> out;
+    testfiles::PutBmpHeaders(out, w, -h, 24, 0, static_cast<uint32_t>(rowBytes * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < rowBytes; ++x)
+            out.push_back(static_cast<uint8_t>(x < w * 3 ? y * 40 + x : 0));
+    }
+    testfiles::WriteBytes(path, out);
+}
+
+TEST_F(SurfaceTest, PicturesLoadWithTheColoursOfSdlsReader) {
+    const std::filesystem::path images =
+        std::filesystem::path(TUNNEX_CONFIGURED_SOURCE_DIR) / "data" / "images";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(images)) {
+        files.push_back(entry.path().string());
+    }
+    ASSERT_GE(files.size(), 30u);
+    // Rows that need padding, both row orders, and a palettised picture.
+    WriteBmp24(PathIn("odd.bmp"), 3, 2,
+               {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0xFFFEFD});
+    WriteTopDownBmp24(PathIn("topdown.bmp"), 5, 3);
+    WriteBmp8(PathIn("pal.bmp"), 4, 2, {0x000000, 0x0000FF, 0xFFFFFF}, {0, 1, 2, 1, 2, 0, 1, 2});
+    for (const char* name : {"odd.bmp", "topdown.bmp", "pal.bmp"}) files.push_back(PathIn(name));
+
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        int w = 0, h = 0;
+        const std::vector<uint32_t> expected = SdlsPixels(file, w, h);
+        ASSERT_FALSE(expected.empty());
+        SurfaceRef now, later;
+        ASSERT_EQ(display->CreateSurfaceFromFile(file, w, h, -1, now), kOk);
+        ASSERT_EQ(display->CreateSurfaceFromFileOnFirstUse(file, w, h, -1, later), kOk);
+        for (const SurfaceRef& s : {now, later}) {
+            std::vector<uint32_t> seen;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) seen.push_back(s->GetPixel(x, y));
+            }
+            EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+TEST_F(SurfaceTest, WholeCopiesOfPicturesNotReadYetGiveTheSourcesPicture) {
+    WriteBmp24(PathIn("red.bmp"), 2, 2, std::vector<uint32_t>(4, kRed));
+    WriteBmp24(PathIn("blue.bmp"), 2, 2, std::vector<uint32_t>(4, kBlue));
+    auto load = [&](const char* name) {
+        SurfaceRef s;
+        EXPECT_EQ(display->CreateSurfaceFromFileOnFirstUse(PathIn(name), 2, 2, -1, s), kOk);
+        return s;
+    };
+    const Rect left{0, 0, 1, 2};
+    struct Case {
+        const char* what;
+        bool readTargetFirst;
+        const Rect* part;
+        PixelValue left, right;
+    } cases[] = {{"whole, target unread", false, nullptr, kBlue, kBlue},
+                 {"whole, target read", true, nullptr, kBlue, kBlue},
+                 {"part, target unread", false, &left, kBlue, kRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceRef target = load("red.bmp");
+        if (c.readTargetFirst) {
+            EXPECT_EQ(target->GetPixel(0, 0), kRed);
+        }
+        ASSERT_EQ(target->BltFast(0, 0, load("blue.bmp").get(), c.part, kBltFastNoColorKey), kOk);
+        EXPECT_EQ(target->GetPixel(0, 1), c.left);
+        EXPECT_EQ(target->GetPixel(1, 1), c.right);
+    }
+}
+
+TEST_F(SurfaceTest, APictureGoneBadBeforeItsFirstUseIsBlackOfItsSize) {
+    WriteBmp24(PathIn("later.bmp"), 2, 2, std::vector<uint32_t>(4, kRed));
+    SurfaceRef s;
+    ASSERT_EQ(display->CreateSurfaceFromFileOnFirstUse(PathIn("later.bmp"), 4, 4, 0, s), kOk);
+    std::filesystem::resize_file(PathIn("later.bmp"), 54 + 4);
+    EXPECT_EQ(s->Width(), 4);
+    EXPECT_EQ(s->Height(), 4);
+    SurfaceRef dst = Make(4, 4, kGreen);
+    EXPECT_EQ(dst->Blt(nullptr, s.get(), nullptr, 0), kOk);
+    EXPECT_EQ(dst->GetPixel(3, 3), kBlack);
+}
+
 TEST_F(SurfaceTest, FailedLoadsNameTheirCauseAndLeaveTheTarget) {
     SurfaceRef kept = Make(1, 1, kRed);
     SurfaceRef target = kept;
@@ -168,6 +277,10 @@ TEST_F(SurfaceTest, FailedLoadsNameTheirCauseAndLeaveTheTarget) {
               kErrFileNotFound);
     WriteFile("broken.bmp", "not a bitmap at all");
     EXPECT_EQ(display->CreateSurfaceFromFile(PathIn("broken.bmp"), 4, 4, 0, target), kErrFail);
+    // A picture whose rows end early.
+    WriteBmp24(PathIn("short.bmp"), 4, 4, std::vector<uint32_t>(16, kRed));
+    std::filesystem::resize_file(PathIn("short.bmp"), 54 + 3 * 12);
+    EXPECT_EQ(display->CreateSurfaceFromFile(PathIn("short.bmp"), 4, 4, 0, target), kErrFail);
     EXPECT_EQ(target, kept);
 }
 

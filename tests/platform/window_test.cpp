@@ -298,6 +298,41 @@ TEST_F(RealWindowTest, TheScreenKeepsItsPictureWhenTheRendererLosesItsTextures) 
     EXPECT_EQ(ShownAt(window, right, bottom), 0xFF0000u);
 }
 
+// A window of the game's own size under the software renderer: the primary
+// surface is the window's picture, which a change of the window's size replaces.
+class RealGameSizedWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        SetOutsideWorld(nullptr);
+        window = SDL_GetWindowFromID(1);
+        ASSERT_NE(window, nullptr);
+    }
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(RealGameSizedWindowTest, ThePictureSurvivesAResizeOfTheWindow) {
+    Rect corner{0, 0, 10, 10};
+    dx.surfPrimary->BltColorFill(nullptr, 0xFF0000);
+    dx.surfPrimary->BltColorFill(&corner, 0x0000FF);
+    DoEvents();
+    EXPECT_EQ(ShownAt(window, 0, 0), 0x0000FFu);
+    EXPECT_EQ(ShownAt(window, 639, 479), 0xFF0000u);
+
+    // Twice as large: scaled by two from now on, without a redraw by the game.
+    SDL_SetWindowSize(window, 1280, 960);
+    DoEvents();
+    EXPECT_EQ(ShownAt(window, 19, 19), 0x0000FFu);
+    EXPECT_EQ(ShownAt(window, 20, 20), 0xFF0000u);
+    EXPECT_EQ(ShownAt(window, 1279, 959), 0xFF0000u);
+    EXPECT_EQ(dx.surfPrimary->GetPixel(639, 479), 0xFF0000u);
+
+    dx.surfPrimary->BltColorFill(&corner, 0x00FF00);
+    DoEvents();
+    EXPECT_EQ(ShownAt(window, 19, 19), 0x00FF00u);
+    EXPECT_EQ(ShownAt(window, 1279, 959), 0xFF0000u);
+}
+
 double ProcessCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
