@@ -122,7 +122,7 @@ IDEAS = {
     "serpent": "Serpent tunnel: a winding open tunnel a monster walks; coins between its bends",
     "lifeden": "Life in the den: an extra life at the end of a monster's den",
     "keystone": "Keystone room: a walled room that shuts behind you; the stone in its roof is the way out",
-    "race": "Race: long walled walks (combs, switchbacks, serpents) with monsters beside them; the walk is the play",
+    "race": "Race: a small round packed with a tree of short walled dead ends, a coin in every pocket, and one threat in the tree; the walk fills more than half the time allowance",
 }
 
 
@@ -537,6 +537,301 @@ ROUNDS = {
 }
 FINALES = {45, 53, 61, 68, 70}
 
+# ------------------------------------------------------------------ races
+# A race is a small round packed with a tree of short dead ends: spines three
+# squares apart in walls, a one-square pocket with its coin off every spine
+# square, left and right by turns. Every spine is walked down and back, every
+# pocket in and out, so the walk fills more than half the time allowance. The
+# grid's own edge is the wall round a race: a frame of walls would add area and
+# time that nobody walks. Each race has its own shape and a threat to read.
+
+class Race(Canvas):
+    def __init__(self, w, h):
+        Canvas.__init__(self, w, h, "W")
+        self.kept = [[False] * w for _ in range(h)]  # a piece's squares and its clay
+
+    def open(self, x, y):
+        return self.inside(x, y) and self.g[y][x] in "xCP" and not self.kept[y][x]
+
+    def spine(self, x0, y0, x1, y1):
+        """A straight line of clay, up to the first square a piece keeps."""
+        dx, dy = (x1 > x0) - (x1 < x0), (y1 > y0) - (y1 < y0)
+        x, y = x0, y0
+        while self.inside(x, y) and not self.kept[y][x]:
+            self.g[y][x] = "x"
+            if (x, y) == (x1, y1):
+                break
+            x, y = x + dx, y + dy
+
+    def place(self, rows, x0, y0, margin="x"):
+        """A set piece in a ring of clay; the tree grows round it."""
+        for y in range(y0 - 1, y0 + len(rows) + 1):
+            for x in range(x0 - 1, x0 + len(rows[0]) + 1):
+                if self.inside(x, y):
+                    self.g[y][x] = margin
+                    self.kept[y][x] = True
+        for dy, row in enumerate(rows):
+            for dx, c in enumerate(row):
+                self.set(x0 + dx, y0 + dy, c)
+
+    def pockets(self):
+        """A coin pocket in every wall square that touches the tree at one square only."""
+        for y in range(self.h):
+            for x in range(self.w):
+                if self.g[y][x] != "W" or self.kept[y][x]:
+                    continue
+                around = [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+                if sum(self.open(ax, ay) for ax, ay in around) == 1:
+                    self.g[y][x] = "C"
+        # The tips of the spines are dead ends too.
+        for y in range(self.h):
+            for x in range(self.w):
+                if self.g[y][x] == "x" and not self.kept[y][x]:
+                    around = [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+                    if sum(self.open(ax, ay) for ax, ay in around) == 1:
+                        self.g[y][x] = "C"
+
+    def traps(self, every):
+        """A stone over every n-th pocket entered from the side."""
+        count = 0
+        for y in range(1, self.h):
+            for x in range(self.w):
+                side = self.open(x - 1, y) or self.open(x + 1, y)
+                if (self.g[y][x] == "C" and side and self.g[y - 1][x] == "W"
+                        and not self.kept[y - 1][x] and not self.open(x, y + 1)):
+                    if count % every == 0:
+                        self.g[y - 1][x] = "S"
+                    count += 1
+
+    def start(self, x, y):
+        self.g[y][x] = "P"
+        return self
+
+
+def comb_race(w, h, lane=0):
+    """Shafts hanging from a lane along the top (or rising from one at the bottom)."""
+    race = Race(w, h)
+    race.spine(0, lane, w - 1, lane)
+    for x in range(0, w, 3):
+        race.spine(x, lane + (1 if lane == 0 else -1), x, h - 1 if lane == 0 else 0)
+    return race
+
+
+def herringbone_race(w, h, trunk=0):
+    """Spines off a trunk down the left side (or down the middle, both ways)."""
+    race = Race(w, h)
+    race.spine(trunk, 0, trunk, h - 1)
+    for y in range(0, h, 3):
+        race.spine(trunk + 1, y, w - 1, y)
+        if trunk:
+            race.spine(trunk - 1, y, 0, y)
+    return race
+
+
+def centipede_race(w, h):
+    """A spine across the middle, legs up and down from it."""
+    race = Race(w, h)
+    mid = h // 2
+    race.spine(0, mid, w - 1, mid)
+    for x in range(0, w, 3):
+        race.spine(x, mid - 1, x, 0)
+        race.spine(x, mid + 1, x, h - 1)
+    return race
+
+
+def interlock_race(w, h):
+    """Two combs, one from a top lane, one from a bottom lane, teeth between teeth;
+    the lanes join down the left side."""
+    race = Race(w, h)
+    race.spine(0, 0, w - 1, 0)
+    race.spine(0, 1, 0, h - 1)
+    race.spine(1, h - 1, w - 1, h - 1)
+    for i, x in enumerate(range(3, w, 3)):
+        if i % 2 == 0:
+            race.spine(x, 1, x, h - 3)
+        else:
+            race.spine(x, h - 2, x, 2)
+    return race
+
+
+def spiral_race(w, h):
+    """A spine that winds inward, rings three squares apart."""
+    race = Race(w, h)
+    x0, y0, x1, y1 = 0, 0, w - 1, h - 1
+    first = True
+    while x1 - x0 >= 2 and y1 - y0 >= 2:
+        race.spine(x0 if first else x0 - 3, y0, x1, y0)
+        race.spine(x1, y0, x1, y1)
+        race.spine(x1, y1, x0, y1)
+        race.spine(x0, y1, x0, y0 + 3)
+        first = False
+        x0, y0, x1, y1 = x0 + 3, y0 + 3, x1 - 3, y1 - 3
+    return race
+
+
+def pinwheel_race(w, h):
+    """Four small combs round a hub, each turned a quarter from the last."""
+    race = Race(w, h)
+    cx, cy = w // 2, h // 2
+    race.spine(0, cy, w - 1, cy)
+    race.spine(cx, 0, cx, h - 1)
+    for x in range(cx - 3, -1, -3):      # up from the left arm
+        race.spine(x, cy - 1, x, 0)
+    for x in range(cx + 3, w, 3):        # down from the right arm
+        race.spine(x, cy + 1, x, h - 1)
+    for y in range(cy + 3, h, 3):        # left from the lower arm
+        race.spine(cx - 1, y, 0, y)
+    for y in range(cy - 3, -1, -3):      # right from the upper arm
+        race.spine(cx + 1, y, w - 1, y)
+    return race
+
+
+
+def bottom_traps(race, rows=2):
+    """Stones over the pockets of the lowest rows: taken last, they drop behind you."""
+    for y in range(race.h - rows, race.h):
+        for x in range(race.w):
+            if race.g[y][x] == "C" and race.g[y - 1][x] == "W" and (race.open(x - 1, y) or race.open(x + 1, y)):
+                race.g[y - 1][x] = "S"
+
+
+def fishbone_race():
+    race = comb_race(22, 14)
+    race.pockets()
+    return race.start(0, 0)
+
+
+def herringbone_loop():
+    race = Race(24, 15)
+    race.place(loop(), 15, 5)
+    race.spine(0, 0, 0, 14)
+    for y in range(0, 15, 3):
+        race.spine(1, y, 23, y)
+    race.pockets()
+    return race.start(0, 0)
+
+
+def centipede_traps():
+    race = centipede_race(24, 15)
+    race.pockets()
+    bottom_traps(race)
+    return race.start(0, 7)
+
+
+def interlock_bottles():
+    race = Race(25, 16)
+    race.place(bottle(), 18, 1)
+    race.spine(0, 0, 24, 0)
+    race.spine(0, 1, 0, 15)
+    race.spine(1, 15, 24, 15)
+    for i, x in enumerate(range(3, 25, 3)):
+        if i % 2 == 0:
+            race.spine(x, 1, x, 13)
+        else:
+            race.spine(x, 14, x, 2)
+    race.pockets()
+    return race.start(0, 0)
+
+
+def killall_tree():
+    race = Race(25, 16)
+    race.place(hall(7, 2), 17, 1)
+    race.spine(12, 0, 12, 15)
+    for y in range(0, 16, 3):
+        race.spine(11, y, 0, y)
+        race.spine(13, y, 24, y)
+    race.pockets()
+    race.set(0, 15, "K")
+    return race.start(12, 0)
+
+
+def rain_comb():
+    race = Race(24, 15)
+    race.place(rain(9, 2), 14, 1)
+    race.spine(0, 14, 23, 14)
+    for x in range(0, 24, 3):
+        race.spine(x, 13, x, 0)
+    race.pockets()
+    return race.start(0, 14)
+
+
+def serpent_pinwheel():
+    race = Race(25, 15)
+    race.place(serpent(8, 2), 1, 0)
+    cx, cy = 12, 7
+    race.spine(0, cy, 24, cy)
+    race.spine(cx, 0, cx, 14)
+    for x in range(cx - 3, -1, -3):
+        race.spine(x, cy - 1, x, 0)
+    for x in range(cx + 3, 25, 3):
+        race.spine(x, cy + 1, x, 14)
+    for y in range(cy + 3, 15, 3):
+        race.spine(cx - 1, y, 0, y)
+    for y in range(cy - 3, -1, -3):
+        race.spine(cx + 1, y, 24, y)
+    race.pockets()
+    return race.start(cx, cy)
+
+
+def den_ladder():
+    """Rungs from a left and a right trunk by turns, a den under the last rung."""
+    race = Race(25, 15)
+    race.place(den(7), 9, 11)
+    race.spine(0, 0, 0, 14)
+    race.spine(1, 0, 24, 0)
+    race.spine(24, 1, 24, 14)
+    for i, y in enumerate(range(3, 15, 3)):
+        if i % 2 == 0:
+            race.spine(1, y, 21, y)
+        else:
+            race.spine(23, y, 3, y)
+    race.pockets()
+    return race.start(0, 0)
+
+
+def branching_race():
+    """A trunk down the left, branches off it, twigs up and down off the branches."""
+    race = Race(25, 16)
+    race.place(bottle(), 19, 0)
+    race.spine(0, 0, 0, 15)
+    race.spine(1, 4, 24, 4)
+    race.spine(1, 11, 24, 11)
+    for x in range(3, 25, 3):
+        race.spine(x, 3, x, 0)
+        race.spine(x, 12, x, 15)
+        if x % 6:
+            race.spine(x, 5, x, 9)
+        else:
+            race.spine(x, 10, x, 6)
+    race.pockets()
+    return race.start(0, 0)
+
+
+def last_race():
+    race = Race(26, 16)
+    race.place(bottle(), 2, 2)
+    race.place(den(5), 17, 10)
+    race.spine(0, 8, 25, 8)
+    for x in range(0, 26, 3):
+        race.spine(x, 7, x, 0)
+        race.spine(x, 9, x, 15)
+    race.pockets()
+    return race.start(0, 8)
+
+
+RACES = {
+    9: ("Fishbone Race", "race comb", fishbone_race),
+    25: ("Herringbone round the Loop", "race loop", herringbone_loop),
+    32: ("Centipede Race", "race shafts", centipede_traps),
+    35: ("Interlocking Combs", "race bottle", interlock_bottles),
+    41: ("Race for the Kill-All", "race killall", killall_tree),
+    43: ("Rain over the Comb", "race rain", rain_comb),
+    49: ("Serpent in the Pinwheel", "race serpent", serpent_pinwheel),
+    56: ("The Great Race", "race bottle", branching_race),
+    59: ("Den under the Ladder", "race den", den_ladder),
+    65: ("The Last Race", "race bottle den", last_race),
+}
+
 
 def holds_stone(cv, x, y):
     """Whether a stone at (x, y) stays put at the start of the round."""
@@ -611,6 +906,9 @@ def build_round(n):
     if n in HAND_MADE:
         name, grid = HAND_MADE[n]
         return name, HAND_IDEAS[n], grid
+    if n in RACES:
+        name, ideas, make = RACES[n]
+        return name, ideas.split(), make().lines()
     name, ideas, bands = ROUNDS[n]
     return name, ideas.split(), compose(n, bands).lines()
 
