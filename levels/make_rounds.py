@@ -770,18 +770,19 @@ def serpent_pinwheel():
     for y in range(cy - 3, -1, -3):
         race.spine(cx + 1, y, 24, y)
     race.pockets()
+    bottom_traps(race)
     return race.start(cx, cy)
 
 
 def den_ladder():
     """Rungs from a left and a right trunk by turns, a den under the last rung."""
     race = Race(25, 15)
-    race.place(den(7), 9, 11)
+    race.place(den(5), 18, 11)
     race.spine(0, 0, 0, 14)
     race.spine(1, 0, 24, 0)
     race.spine(24, 1, 24, 14)
-    for i, y in enumerate(range(3, 15, 3)):
-        if i % 2 == 0:
+    for y in range(3, 15, 3):
+        if y % 6 or y == 12:  # the last rung ends at the den
             race.spine(1, y, 21, y)
         else:
             race.spine(23, y, 3, y)
@@ -792,7 +793,7 @@ def den_ladder():
 def branching_race():
     """A trunk down the left, branches off it, twigs up and down off the branches."""
     race = Race(25, 16)
-    race.place(bottle(), 19, 0)
+    race.place(bottle(), 19, 6)
     race.spine(0, 0, 0, 15)
     race.spine(1, 4, 24, 4)
     race.spine(1, 11, 24, 11)
@@ -808,15 +809,19 @@ def branching_race():
 
 
 def last_race():
+    """Two trees joined at the top: a comb on the left, a herringbone off a trunk
+    down the right, a bottled monster in the one and a den in the other."""
     race = Race(26, 16)
-    race.place(bottle(), 2, 2)
-    race.place(den(5), 17, 10)
-    race.spine(0, 8, 25, 8)
-    for x in range(0, 26, 3):
-        race.spine(x, 7, x, 0)
-        race.spine(x, 9, x, 15)
+    race.place(bottle(), 2, 10)
+    race.place(den(5), 16, 11)
+    race.spine(0, 0, 25, 0)
+    race.spine(25, 1, 25, 15)
+    for x in range(0, 13, 3):
+        race.spine(x, 1, x, 15)
+    for y in range(3, 16, 3):
+        race.spine(24, y, 15, y)
     race.pockets()
-    return race.start(0, 8)
+    return race.start(0, 0)
 
 
 RACES = {
@@ -826,7 +831,7 @@ RACES = {
     35: ("Interlocking Combs", "race bottle", interlock_bottles),
     41: ("Race for the Kill-All", "race killall", killall_tree),
     43: ("Rain over the Comb", "race rain", rain_comb),
-    49: ("Serpent in the Pinwheel", "race serpent", serpent_pinwheel),
+    49: ("Serpent in the Pinwheel", "race serpent shafts", serpent_pinwheel),
     56: ("The Great Race", "race bottle", branching_race),
     59: ("Den under the Ladder", "race den", den_ladder),
     65: ("The Last Race", "race bottle den", last_race),
