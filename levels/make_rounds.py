@@ -553,6 +553,9 @@ class Race(Canvas):
     def open(self, x, y):
         return self.inside(x, y) and self.g[y][x] in "xCP" and not self.kept[y][x]
 
+    def open_around(self, x, y):
+        return sum(self.open(ax, ay) for ax, ay in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))
+
     def spine(self, x0, y0, x1, y1):
         """A straight line of clay, up to the first square a piece keeps."""
         dx, dy = (x1 > x0) - (x1 < x0), (y1 > y0) - (y1 < y0)
@@ -563,86 +566,66 @@ class Race(Canvas):
                 break
             x, y = x + dx, y + dy
 
-    def place(self, rows, x0, y0, margin="x"):
+    def place(self, rows, x0, y0):
         """A set piece in a ring of clay; the tree grows round it."""
         for y in range(y0 - 1, y0 + len(rows) + 1):
             for x in range(x0 - 1, x0 + len(rows[0]) + 1):
                 if self.inside(x, y):
-                    self.g[y][x] = margin
+                    self.g[y][x] = "x"
                     self.kept[y][x] = True
         for dy, row in enumerate(rows):
             for dx, c in enumerate(row):
                 self.set(x0 + dx, y0 + dy, c)
 
     def pockets(self):
-        """A coin pocket in every wall square that touches the tree at one square only."""
-        for y in range(self.h):
-            for x in range(self.w):
-                if self.g[y][x] != "W" or self.kept[y][x]:
-                    continue
-                around = [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
-                if sum(self.open(ax, ay) for ax, ay in around) == 1:
-                    self.g[y][x] = "C"
-        # The tips of the spines are dead ends too.
-        for y in range(self.h):
-            for x in range(self.w):
-                if self.g[y][x] == "x" and not self.kept[y][x]:
-                    around = [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
-                    if sum(self.open(ax, ay) for ax, ay in around) == 1:
+        """A coin pocket in every wall square that touches the tree at one square
+        only, then a coin at the tip of every spine."""
+        for wanted in "Wx":
+            for y in range(self.h):
+                for x in range(self.w):
+                    if self.g[y][x] == wanted and not self.kept[y][x] and self.open_around(x, y) == 1:
                         self.g[y][x] = "C"
 
-    def traps(self, every):
-        """A stone over every n-th pocket entered from the side."""
-        count = 0
-        for y in range(1, self.h):
+    def trap_lowest(self, rows):
+        """A stone over each pocket of the lowest rows that is entered from the side:
+        the stone drops in behind the digger and may roll out down the spine."""
+        for y in range(self.h - rows, self.h):
             for x in range(self.w):
-                side = self.open(x - 1, y) or self.open(x + 1, y)
-                if (self.g[y][x] == "C" and side and self.g[y - 1][x] == "W"
-                        and not self.kept[y - 1][x] and not self.open(x, y + 1)):
-                    if count % every == 0:
-                        self.g[y - 1][x] = "S"
-                    count += 1
-
-    def start(self, x, y):
-        self.g[y][x] = "P"
-        return self
+                if (self.g[y][x] == "C" and self.g[y - 1][x] == "W"
+                        and (self.open(x - 1, y) or self.open(x + 1, y))):
+                    self.g[y - 1][x] = "S"
 
 
-def comb_race(w, h, lane=0):
-    """Shafts hanging from a lane along the top (or rising from one at the bottom)."""
-    race = Race(w, h)
-    race.spine(0, lane, w - 1, lane)
-    for x in range(0, w, 3):
-        race.spine(x, lane + (1 if lane == 0 else -1), x, h - 1 if lane == 0 else 0)
-    return race
+def comb_spines(race, bottom=False):
+    """Shafts hanging from a lane along the top, or rising from one along the bottom."""
+    lane, far = (race.h - 1, 0) if bottom else (0, race.h - 1)
+    race.spine(0, lane, race.w - 1, lane)
+    for x in range(0, race.w, 3):
+        race.spine(x, lane + (-1 if bottom else 1), x, far)
 
 
-def herringbone_race(w, h, trunk=0):
-    """Spines off a trunk down the left side (or down the middle, both ways)."""
-    race = Race(w, h)
-    race.spine(trunk, 0, trunk, h - 1)
-    for y in range(0, h, 3):
-        race.spine(trunk + 1, y, w - 1, y)
+def herringbone_spines(race, trunk=0):
+    """Spines off a trunk down the left side, or down the middle both ways."""
+    race.spine(trunk, 0, trunk, race.h - 1)
+    for y in range(0, race.h, 3):
+        race.spine(trunk + 1, y, race.w - 1, y)
         if trunk:
             race.spine(trunk - 1, y, 0, y)
-    return race
 
 
-def centipede_race(w, h):
+def centipede_spines(race):
     """A spine across the middle, legs up and down from it."""
-    race = Race(w, h)
-    mid = h // 2
-    race.spine(0, mid, w - 1, mid)
-    for x in range(0, w, 3):
+    mid = race.h // 2
+    race.spine(0, mid, race.w - 1, mid)
+    for x in range(0, race.w, 3):
         race.spine(x, mid - 1, x, 0)
-        race.spine(x, mid + 1, x, h - 1)
-    return race
+        race.spine(x, mid + 1, x, race.h - 1)
 
 
-def interlock_race(w, h):
-    """Two combs, one from a top lane, one from a bottom lane, teeth between teeth;
-    the lanes join down the left side."""
-    race = Race(w, h)
+def interlock_spines(race):
+    """Teeth from a top lane between teeth from a bottom lane; the lanes join down
+    the left side."""
+    w, h = race.w, race.h
     race.spine(0, 0, w - 1, 0)
     race.spine(0, 1, 0, h - 1)
     race.spine(1, h - 1, w - 1, h - 1)
@@ -651,190 +634,102 @@ def interlock_race(w, h):
             race.spine(x, 1, x, h - 3)
         else:
             race.spine(x, h - 2, x, 2)
-    return race
 
 
-def spiral_race(w, h):
-    """A spine that winds inward, rings three squares apart."""
-    race = Race(w, h)
-    x0, y0, x1, y1 = 0, 0, w - 1, h - 1
-    first = True
-    while x1 - x0 >= 2 and y1 - y0 >= 2:
-        race.spine(x0 if first else x0 - 3, y0, x1, y0)
-        race.spine(x1, y0, x1, y1)
-        race.spine(x1, y1, x0, y1)
-        race.spine(x0, y1, x0, y0 + 3)
-        first = False
-        x0, y0, x1, y1 = x0 + 3, y0 + 3, x1 - 3, y1 - 3
-    return race
-
-
-def pinwheel_race(w, h):
+def pinwheel_spines(race):
     """Four small combs round a hub, each turned a quarter from the last."""
-    race = Race(w, h)
+    w, h = race.w, race.h
     cx, cy = w // 2, h // 2
     race.spine(0, cy, w - 1, cy)
     race.spine(cx, 0, cx, h - 1)
-    for x in range(cx - 3, -1, -3):      # up from the left arm
-        race.spine(x, cy - 1, x, 0)
-    for x in range(cx + 3, w, 3):        # down from the right arm
-        race.spine(x, cy + 1, x, h - 1)
-    for y in range(cy + 3, h, 3):        # left from the lower arm
-        race.spine(cx - 1, y, 0, y)
-    for y in range(cy - 3, -1, -3):      # right from the upper arm
-        race.spine(cx + 1, y, w - 1, y)
-    return race
-
-
-
-def bottom_traps(race, rows=2):
-    """Stones over the pockets of the lowest rows: taken last, they drop behind you."""
-    for y in range(race.h - rows, race.h):
-        for x in range(race.w):
-            if race.g[y][x] == "C" and race.g[y - 1][x] == "W" and (race.open(x - 1, y) or race.open(x + 1, y)):
-                race.g[y - 1][x] = "S"
-
-
-def fishbone_race():
-    race = comb_race(22, 14)
-    race.pockets()
-    return race.start(0, 0)
-
-
-def herringbone_loop():
-    race = Race(24, 15)
-    race.place(loop(), 15, 5)
-    race.spine(0, 0, 0, 14)
-    for y in range(0, 15, 3):
-        race.spine(1, y, 23, y)
-    race.pockets()
-    return race.start(0, 0)
-
-
-def centipede_traps():
-    race = centipede_race(24, 15)
-    race.pockets()
-    bottom_traps(race)
-    return race.start(0, 7)
-
-
-def interlock_bottles():
-    race = Race(25, 16)
-    race.place(bottle(), 18, 1)
-    race.spine(0, 0, 24, 0)
-    race.spine(0, 1, 0, 15)
-    race.spine(1, 15, 24, 15)
-    for i, x in enumerate(range(3, 25, 3)):
-        if i % 2 == 0:
-            race.spine(x, 1, x, 13)
-        else:
-            race.spine(x, 14, x, 2)
-    race.pockets()
-    return race.start(0, 0)
-
-
-def killall_tree():
-    race = Race(25, 16)
-    race.place(hall(7, 2), 17, 1)
-    race.spine(12, 0, 12, 15)
-    for y in range(0, 16, 3):
-        race.spine(11, y, 0, y)
-        race.spine(13, y, 24, y)
-    race.pockets()
-    race.set(0, 15, "K")
-    return race.start(12, 0)
-
-
-def rain_comb():
-    race = Race(24, 15)
-    race.place(rain(9, 2), 14, 1)
-    race.spine(0, 14, 23, 14)
-    for x in range(0, 24, 3):
-        race.spine(x, 13, x, 0)
-    race.pockets()
-    return race.start(0, 14)
-
-
-def serpent_pinwheel():
-    race = Race(25, 15)
-    race.place(serpent(8, 2), 1, 0)
-    cx, cy = 12, 7
-    race.spine(0, cy, 24, cy)
-    race.spine(cx, 0, cx, 14)
     for x in range(cx - 3, -1, -3):
         race.spine(x, cy - 1, x, 0)
-    for x in range(cx + 3, 25, 3):
-        race.spine(x, cy + 1, x, 14)
-    for y in range(cy + 3, 15, 3):
+    for x in range(cx + 3, w, 3):
+        race.spine(x, cy + 1, x, h - 1)
+    for y in range(cy + 3, h, 3):
         race.spine(cx - 1, y, 0, y)
     for y in range(cy - 3, -1, -3):
-        race.spine(cx + 1, y, 24, y)
-    race.pockets()
-    bottom_traps(race)
-    return race.start(cx, cy)
+        race.spine(cx + 1, y, w - 1, y)
 
 
-def den_ladder():
-    """Rungs from a left and a right trunk by turns, a den under the last rung."""
-    race = Race(25, 15)
-    race.place(den(5), 18, 11)
-    race.spine(0, 0, 0, 14)
-    race.spine(1, 0, 24, 0)
-    race.spine(24, 1, 24, 14)
-    for y in range(3, 15, 3):
-        if y % 6 or y == 12:  # the last rung ends at the den
-            race.spine(1, y, 21, y)
+def ladder_spines(race):
+    """Rungs from a left and a right trunk by turns; the last rung from the left."""
+    w, h = race.w, race.h
+    race.spine(0, 0, 0, h - 1)
+    race.spine(1, 0, w - 1, 0)
+    race.spine(w - 1, 1, w - 1, h - 1)
+    for i, y in enumerate(range(3, h, 3)):
+        if i % 2 == 0 or y + 3 >= h:
+            race.spine(1, y, w - 4, y)
         else:
-            race.spine(23, y, 3, y)
-    race.pockets()
-    return race.start(0, 0)
+            race.spine(w - 2, y, 3, y)
 
 
-def branching_race():
-    """A trunk down the left, branches off it, twigs up and down off the branches."""
-    race = Race(25, 16)
-    race.place(bottle(), 19, 6)
-    race.spine(0, 0, 0, 15)
-    race.spine(1, 4, 24, 4)
-    race.spine(1, 11, 24, 11)
-    for x in range(3, 25, 3):
-        race.spine(x, 3, x, 0)
-        race.spine(x, 12, x, 15)
+def branching_spines(race):
+    """A trunk down the left, two branches off it, twigs up and down off the branches."""
+    top, low = 4, race.h - 5
+    race.spine(0, 0, 0, race.h - 1)
+    race.spine(1, top, race.w - 1, top)
+    race.spine(1, low, race.w - 1, low)
+    for x in range(3, race.w, 3):
+        race.spine(x, top - 1, x, 0)
+        race.spine(x, low + 1, x, race.h - 1)
         if x % 6:
-            race.spine(x, 5, x, 9)
+            race.spine(x, top + 1, x, low - 2)
         else:
-            race.spine(x, 10, x, 6)
-    race.pockets()
-    return race.start(0, 0)
+            race.spine(x, low - 1, x, top + 2)
 
 
-def last_race():
+def joined_spines(race):
     """Two trees joined at the top: a comb on the left, a herringbone off a trunk
-    down the right, a bottled monster in the one and a den in the other."""
-    race = Race(26, 16)
-    race.place(bottle(), 2, 10)
-    race.place(den(5), 16, 11)
-    race.spine(0, 0, 25, 0)
-    race.spine(25, 1, 25, 15)
-    for x in range(0, 13, 3):
-        race.spine(x, 1, x, 15)
-    for y in range(3, 16, 3):
-        race.spine(24, y, 15, y)
-    race.pockets()
-    return race.start(0, 0)
+    down the right."""
+    w, h = race.w, race.h
+    race.spine(0, 0, w - 1, 0)
+    race.spine(w - 1, 1, w - 1, h - 1)
+    for x in range(0, w // 2, 3):
+        race.spine(x, 1, x, h - 1)
+    for y in range(3, h, 3):
+        race.spine(w - 2, y, w // 2 + 2, y)
 
 
+def race(size, spines, pieces=(), start=(0, 0), traps=0, extra=()):
+    """A race of `size`: its pieces first, then the tree round them."""
+    drawn = Race(*size)
+    for rows, x, y in pieces:
+        drawn.place(rows, x, y)
+    spines(drawn)
+    drawn.pockets()
+    drawn.trap_lowest(traps)
+    for letter, x, y in extra:
+        drawn.set(x, y, letter)
+    drawn.set(start[0], start[1], "P")
+    return drawn
+
+
+# The race rounds: name, ideas, and how each is drawn.
 RACES = {
-    9: ("Fishbone Race", "race comb", fishbone_race),
-    25: ("Herringbone round the Loop", "race loop", herringbone_loop),
-    32: ("Centipede Race", "race shafts", centipede_traps),
-    35: ("Interlocking Combs", "race bottle", interlock_bottles),
-    41: ("Race for the Kill-All", "race killall", killall_tree),
-    43: ("Rain over the Comb", "race rain", rain_comb),
-    49: ("Serpent in the Pinwheel", "race serpent shafts", serpent_pinwheel),
-    56: ("The Great Race", "race bottle", branching_race),
-    59: ("Den under the Ladder", "race den", den_ladder),
-    65: ("The Last Race", "race bottle den", last_race),
+    9: ("Fishbone Race", "race comb", lambda: race((22, 14), comb_spines)),
+    25: ("Herringbone round the Loop", "race loop",
+         lambda: race((24, 15), herringbone_spines, [(loop(), 15, 5)])),
+    32: ("Centipede Race", "race shafts",
+         lambda: race((24, 15), centipede_spines, start=(0, 7), traps=2)),
+    35: ("Interlocking Combs", "race bottle",
+         lambda: race((25, 16), interlock_spines, [(bottle(), 18, 1)])),
+    41: ("Race for the Kill-All", "race killall",
+         lambda: race((25, 16), lambda r: herringbone_spines(r, 12), [(hall(7, 2), 17, 1)],
+                      start=(12, 0), extra=[("K", 0, 15)])),
+    43: ("Rain over the Comb", "race rain",
+         lambda: race((24, 15), lambda r: comb_spines(r, bottom=True), [(rain(9, 2), 14, 1)],
+                      start=(0, 14))),
+    49: ("Serpent in the Pinwheel", "race serpent shafts",
+         lambda: race((25, 15), pinwheel_spines, [(serpent(8, 2), 1, 0)], start=(12, 7),
+                      traps=2)),
+    56: ("The Great Race", "race bottle",
+         lambda: race((25, 16), branching_spines, [(bottle(), 19, 6)])),
+    59: ("Den under the Ladder", "race den",
+         lambda: race((25, 15), ladder_spines, [(den(5), 18, 11)])),
+    65: ("The Last Race", "race bottle den",
+         lambda: race((26, 16), joined_spines, [(bottle(), 2, 10), (den(5), 16, 11)])),
 }
 
 
