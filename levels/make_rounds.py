@@ -708,7 +708,7 @@ def race(size, spines, pieces=(), start=(0, 0), traps=0, extra=()):
 
 # The race rounds: name, ideas, and how each is drawn.
 RACES = {
-    9: ("Fishbone Race", "race comb", lambda: race((22, 14), comb_spines)),
+    9: ("Fishbone Race", "race comb shafts", lambda: race((21, 13), comb_spines, traps=1)),
     25: ("Herringbone round the Loop", "race loop",
          lambda: race((24, 15), herringbone_spines, [(loop(), 15, 5)])),
     32: ("Centipede Race", "race shafts",
