@@ -122,7 +122,7 @@ IDEAS = {
     "serpent": "Serpent tunnel: a winding open tunnel a monster walks; coins between its bends",
     "lifeden": "Life in the den: an extra life at the end of a monster's den",
     "keystone": "Keystone room: a walled room that shuts behind you; the stone in its roof is the way out",
-    "race": "Race: long walled walks (combs, switchbacks, serpents) with monsters beside them; the walk is the play",
+    "race": "Race: a small round packed with a tree of short walled dead ends, a coin in every pocket, and one threat in the tree; the walk fills more than half the time allowance",
 }
 
 
@@ -537,6 +537,201 @@ ROUNDS = {
 }
 FINALES = {45, 53, 61, 68, 70}
 
+# ------------------------------------------------------------------ races
+# A race is a small round packed with a tree of short dead ends: spines three
+# squares apart in walls, a one-square pocket with its coin off every spine
+# square, left and right by turns. Every spine is walked down and back, every
+# pocket in and out, so the walk fills more than half the time allowance. The
+# grid's own edge is the wall round a race: a frame of walls would add area and
+# time that nobody walks. Each race has its own shape and a threat to read.
+
+class Race(Canvas):
+    def __init__(self, w, h):
+        Canvas.__init__(self, w, h, "W")
+        self.kept = [[False] * w for _ in range(h)]  # a piece's squares and its clay
+
+    def open(self, x, y):
+        return self.inside(x, y) and self.g[y][x] in "xCP" and not self.kept[y][x]
+
+    def open_around(self, x, y):
+        return sum(self.open(ax, ay) for ax, ay in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))
+
+    def spine(self, x0, y0, x1, y1):
+        """A straight line of clay, up to the first square a piece keeps."""
+        dx, dy = (x1 > x0) - (x1 < x0), (y1 > y0) - (y1 < y0)
+        x, y = x0, y0
+        while self.inside(x, y) and not self.kept[y][x]:
+            self.g[y][x] = "x"
+            if (x, y) == (x1, y1):
+                break
+            x, y = x + dx, y + dy
+
+    def place(self, rows, x0, y0):
+        """A set piece in a ring of clay; the tree grows round it."""
+        for y in range(y0 - 1, y0 + len(rows) + 1):
+            for x in range(x0 - 1, x0 + len(rows[0]) + 1):
+                if self.inside(x, y):
+                    self.g[y][x] = "x"
+                    self.kept[y][x] = True
+        for dy, row in enumerate(rows):
+            for dx, c in enumerate(row):
+                self.set(x0 + dx, y0 + dy, c)
+
+    def pockets(self):
+        """A coin pocket in every wall square that touches the tree at one square
+        only, then a coin at the tip of every spine."""
+        for wanted in "Wx":
+            for y in range(self.h):
+                for x in range(self.w):
+                    if self.g[y][x] == wanted and not self.kept[y][x] and self.open_around(x, y) == 1:
+                        self.g[y][x] = "C"
+
+    def trap_lowest(self, rows):
+        """A stone over each pocket of the lowest rows that is entered from the side:
+        the stone drops in behind the digger and may roll out down the spine."""
+        for y in range(self.h - rows, self.h):
+            for x in range(self.w):
+                if (self.g[y][x] == "C" and self.g[y - 1][x] == "W"
+                        and (self.open(x - 1, y) or self.open(x + 1, y))):
+                    self.g[y - 1][x] = "S"
+
+
+def comb_spines(race, bottom=False):
+    """Shafts hanging from a lane along the top, or rising from one along the bottom."""
+    lane, far = (race.h - 1, 0) if bottom else (0, race.h - 1)
+    race.spine(0, lane, race.w - 1, lane)
+    for x in range(0, race.w, 3):
+        race.spine(x, lane + (-1 if bottom else 1), x, far)
+
+
+def herringbone_spines(race, trunk=0):
+    """Spines off a trunk down the left side, or down the middle both ways."""
+    race.spine(trunk, 0, trunk, race.h - 1)
+    for y in range(0, race.h, 3):
+        race.spine(trunk + 1, y, race.w - 1, y)
+        if trunk:
+            race.spine(trunk - 1, y, 0, y)
+
+
+def centipede_spines(race):
+    """A spine across the middle, legs up and down from it."""
+    mid = race.h // 2
+    race.spine(0, mid, race.w - 1, mid)
+    for x in range(0, race.w, 3):
+        race.spine(x, mid - 1, x, 0)
+        race.spine(x, mid + 1, x, race.h - 1)
+
+
+def interlock_spines(race):
+    """Teeth from a top lane between teeth from a bottom lane; the lanes join down
+    the left side."""
+    w, h = race.w, race.h
+    race.spine(0, 0, w - 1, 0)
+    race.spine(0, 1, 0, h - 1)
+    race.spine(1, h - 1, w - 1, h - 1)
+    for i, x in enumerate(range(3, w, 3)):
+        if i % 2 == 0:
+            race.spine(x, 1, x, h - 3)
+        else:
+            race.spine(x, h - 2, x, 2)
+
+
+def pinwheel_spines(race):
+    """Four small combs round a hub, each turned a quarter from the last."""
+    w, h = race.w, race.h
+    cx, cy = w // 2, h // 2
+    race.spine(0, cy, w - 1, cy)
+    race.spine(cx, 0, cx, h - 1)
+    for x in range(cx - 3, -1, -3):
+        race.spine(x, cy - 1, x, 0)
+    for x in range(cx + 3, w, 3):
+        race.spine(x, cy + 1, x, h - 1)
+    for y in range(cy + 3, h, 3):
+        race.spine(cx - 1, y, 0, y)
+    for y in range(cy - 3, -1, -3):
+        race.spine(cx + 1, y, w - 1, y)
+
+
+def ladder_spines(race):
+    """Rungs from a left and a right trunk by turns; the last rung from the left."""
+    w, h = race.w, race.h
+    race.spine(0, 0, 0, h - 1)
+    race.spine(1, 0, w - 1, 0)
+    race.spine(w - 1, 1, w - 1, h - 1)
+    for i, y in enumerate(range(3, h, 3)):
+        if i % 2 == 0 or y + 3 >= h:
+            race.spine(1, y, w - 4, y)
+        else:
+            race.spine(w - 2, y, 3, y)
+
+
+def branching_spines(race):
+    """A trunk down the left, two branches off it, twigs up and down off the branches."""
+    top, low = 4, race.h - 5
+    race.spine(0, 0, 0, race.h - 1)
+    race.spine(1, top, race.w - 1, top)
+    race.spine(1, low, race.w - 1, low)
+    for x in range(3, race.w, 3):
+        race.spine(x, top - 1, x, 0)
+        race.spine(x, low + 1, x, race.h - 1)
+        if x % 6:
+            race.spine(x, top + 1, x, low - 2)
+        else:
+            race.spine(x, low - 1, x, top + 2)
+
+
+def joined_spines(race):
+    """Two trees joined at the top: a comb on the left, a herringbone off a trunk
+    down the right."""
+    w, h = race.w, race.h
+    race.spine(0, 0, w - 1, 0)
+    race.spine(w - 1, 1, w - 1, h - 1)
+    for x in range(0, w // 2, 3):
+        race.spine(x, 1, x, h - 1)
+    for y in range(3, h, 3):
+        race.spine(w - 2, y, w // 2 + 2, y)
+
+
+def race(size, spines, pieces=(), start=(0, 0), traps=0, extra=()):
+    """A race of `size`: its pieces first, then the tree round them."""
+    drawn = Race(*size)
+    for rows, x, y in pieces:
+        drawn.place(rows, x, y)
+    spines(drawn)
+    drawn.pockets()
+    drawn.trap_lowest(traps)
+    for letter, x, y in extra:
+        drawn.set(x, y, letter)
+    drawn.set(start[0], start[1], "P")
+    return drawn
+
+
+# The race rounds: name, ideas, and how each is drawn.
+RACES = {
+    9: ("Fishbone Race", "race comb shafts", lambda: race((21, 13), comb_spines, traps=1)),
+    25: ("Herringbone round the Loop", "race loop",
+         lambda: race((24, 15), herringbone_spines, [(loop(), 15, 5)])),
+    32: ("Centipede Race", "race shafts",
+         lambda: race((24, 15), centipede_spines, start=(0, 7), traps=2)),
+    35: ("Interlocking Combs", "race bottle",
+         lambda: race((25, 16), interlock_spines, [(bottle(), 18, 1)])),
+    41: ("Race for the Kill-All", "race killall",
+         lambda: race((25, 16), lambda r: herringbone_spines(r, 12), [(hall(7, 2), 17, 1)],
+                      start=(12, 0), extra=[("K", 0, 15)])),
+    43: ("Rain over the Comb", "race rain",
+         lambda: race((24, 15), lambda r: comb_spines(r, bottom=True), [(rain(9, 2), 14, 1)],
+                      start=(0, 14))),
+    49: ("Serpent in the Pinwheel", "race serpent shafts",
+         lambda: race((25, 15), pinwheel_spines, [(serpent(8, 2), 1, 0)], start=(12, 7),
+                      traps=2)),
+    56: ("The Great Race", "race bottle",
+         lambda: race((25, 16), branching_spines, [(bottle(), 19, 6)])),
+    59: ("Den under the Ladder", "race den",
+         lambda: race((25, 15), ladder_spines, [(den(5), 18, 11)])),
+    65: ("The Last Race", "race bottle den",
+         lambda: race((26, 16), joined_spines, [(bottle(), 2, 10), (den(5), 16, 11)])),
+}
+
 
 def holds_stone(cv, x, y):
     """Whether a stone at (x, y) stays put at the start of the round."""
@@ -611,6 +806,9 @@ def build_round(n):
     if n in HAND_MADE:
         name, grid = HAND_MADE[n]
         return name, HAND_IDEAS[n], grid
+    if n in RACES:
+        name, ideas, make = RACES[n]
+        return name, ideas.split(), make().lines()
     name, ideas, bands = ROUNDS[n]
     return name, ideas.split(), compose(n, bands).lines()
 
