@@ -183,8 +183,11 @@ EffectDecoder& Decoder() {
 
 class MixSoundBuffer final : public SoundBuffer {
   public:
-    explicit MixSoundBuffer(std::shared_future<Effect> effect) : effect_(std::move(effect)) {}
+    MixSoundBuffer(std::string path, bool decodeAtOnce) : path_(std::move(path)) {
+        if (decodeAtOnce) DecodeNow();
+    }
     ~MixSoundBuffer() override {
+        if (!effect_.valid()) return;
         const Effect& effect = effect_.get();
         if (effect.chunk != nullptr) Mix_FreeChunk(effect.chunk);
         SDL_free(effect.samples);
@@ -192,10 +195,15 @@ class MixSoundBuffer final : public SoundBuffer {
     MixSoundBuffer(const MixSoundBuffer&) = delete;
     MixSoundBuffer& operator=(const MixSoundBuffer&) = delete;
 
+    void DecodeNow() override {
+        if (!effect_.valid() && AudioOpen()) effect_ = Decoder().Add(path_);
+    }
+
     // Like a hardware buffer: a request while the buffer still plays lets it play
     // on; once it has ended, the next request plays it again from the start.
     ErrorNumber Play() override {
         if (!AudioOpen()) return kErrFail;
+        DecodeNow();
         Mix_Chunk* chunk = effect_.get().chunk;
         if (chunk == nullptr) return kErrFail;
         if (channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk) return kOk;
@@ -204,7 +212,8 @@ class MixSoundBuffer final : public SoundBuffer {
     }
 
   private:
-    std::shared_future<Effect> effect_;
+    std::string path_;
+    std::shared_future<Effect> effect_;  // none until its decoding is asked for
     int channel_ = -1;
 };
 
@@ -317,11 +326,11 @@ void CloseAudioDevice() {
     open = false;
 }
 
-ErrorNumber LoadSoundBuffer(const std::string& path, SoundBufferRef& out) {
+ErrorNumber LoadSoundBuffer(const std::string& path, SoundBufferRef& out, bool decodeAtOnce) {
     ErrorNumber readable = CheckReadable(path);
     if (readable != kOk) return readable;
     if (!AudioOpen() || !LooksLikeWave(path)) return kErrFail;
-    out = std::make_shared<MixSoundBuffer>(Decoder().Add(path));
+    out = std::make_shared<MixSoundBuffer>(path, decodeAtOnce);
     return kOk;
 }
 

@@ -221,9 +221,9 @@ bool LibraryClsDirectX::CreateBitmapSurface(SurfaceRef& target, const std::strin
 }
 
 bool LibraryClsDirectX::InitOneSound(SoundBufferRef& buffer, const std::string& fileName,
-                                     bool fNoErrMsg) {
+                                     bool fNoErrMsg, bool fDecodeLater) {
     if (!fSoundReady) return false;
-    ErrorNumber e = sdl::LoadSoundBuffer(fileName, buffer);
+    ErrorNumber e = sdl::LoadSoundBuffer(fileName, buffer, !fDecodeLater);
     if (e == kOk) return true;
     if (!fNoErrMsg) ReportError("IOSND", "Cannot init sound " + fileName, Number(e), true);
     return false;

@@ -46,8 +46,10 @@ class LibraryClsDirectX {
                              int16_t height, int16_t transparentColor);
 
     // Loads one wave file (full path) into a buffer. False without a report when
-    // there is no sound device; otherwise reports "IOSND" unless fNoErrMsg.
-    bool InitOneSound(SoundBufferRef& buffer, const std::string& fileName, bool fNoErrMsg);
+    // there is no sound device; otherwise reports "IOSND" unless fNoErrMsg. With
+    // fDecodeLater only the file is checked: see SoundBuffer::DecodeNow.
+    bool InitOneSound(SoundBufferRef& buffer, const std::string& fileName, bool fNoErrMsg,
+                      bool fDecodeLater = false);
 
     bool SoundReady() const { return fSoundReady; }
 

@@ -150,6 +150,9 @@ class SoundBuffer {
     // Once, mixed with what plays. A request while this buffer still plays lets it
     // play on; after it ended, the next request starts it from the beginning.
     virtual ErrorNumber Play() = 0;
+    // Starts the decoding of samples put off at load, so that a first Play does
+    // not wait for it.
+    virtual void DecodeNow() {}
 };
 using SoundBufferRef = std::shared_ptr<SoundBuffer>;
 

@@ -187,7 +187,9 @@ void FinishLoadingMixer();  // waits for a loading under way; loads nothing
 bool OpenAudioDevice();
 bool AudioOpen();
 void CloseAudioDevice();
-ErrorNumber LoadSoundBuffer(const std::string& path, SoundBufferRef& out);
+// The file is checked now; its samples are decoded off this thread, at once or
+// when SoundBuffer::DecodeNow or Play first asks for them.
+ErrorNumber LoadSoundBuffer(const std::string& path, SoundBufferRef& out, bool decodeAtOnce = true);
 
 class MixMusicPerformance final : public MusicPerformance {
   public:

@@ -74,6 +74,7 @@ void clsGame::OneGame(int16_t fromRound) {
             }
             mStatus = 1;
             g.ReadSheetsNow();
+            g.DecodeSoundsNow();
             DebugLog("Running game");
             // Without a window there is no frame loop: the round could never end.
             if (!g.fMainForm) {

@@ -27,12 +27,13 @@ namespace {
 struct SoundFile {
     SoundBufferRef clsGlobals::*field;
     const char* path;
+    bool playedAtMenu = false;  // the others are decoded when a round first needs them
 };
 
 // The eleven effects, in the order they are loaded.
 constexpr SoundFile kSounds[] = {
-    {&clsGlobals::bufSoundMenuMove, "\\data\\sound\\menumove.wav"},
-    {&clsGlobals::bufSoundMenuSelect, "\\data\\sound\\menusel.wav"},
+    {&clsGlobals::bufSoundMenuMove, "\\data\\sound\\menumove.wav", true},
+    {&clsGlobals::bufSoundMenuSelect, "\\data\\sound\\menusel.wav", true},
     {&clsGlobals::bufSoundPlayer, "\\data\\sound\\dig.wav"},
     {&clsGlobals::bufSoundMonsterDead, "\\data\\sound\\monsdead.wav"},
     {&clsGlobals::bufSoundPlayerDead, "\\data\\sound\\plrdead.wav"},
@@ -170,9 +171,16 @@ void clsGlobals::LoadSounds() {
     // Only the first sound that fails is reported: one box per start at most.
     bool fNoErrMsg = false;
     for (const SoundFile& sound : kSounds) {
-        if (!objLibDirectX.InitOneSound(this->*sound.field, ProgramPath(sound.path), fNoErrMsg)) {
+        if (!objLibDirectX.InitOneSound(this->*sound.field, ProgramPath(sound.path), fNoErrMsg,
+                                        !sound.playedAtMenu)) {
             fNoErrMsg = true;
         }
+    }
+}
+
+void clsGlobals::DecodeSoundsNow() {
+    for (const SoundFile& sound : kSounds) {
+        if (this->*sound.field) (this->*sound.field)->DecodeNow();
     }
 }
 

@@ -83,7 +83,8 @@ class clsGlobals {
     bool Init();
     // The ten sprite sheets; stops at the first that cannot be loaded.
     bool LoadSurfaces();
-    void ReadSheetsNow();  // before a round's frames: see Surface::ReadPictureNow
+    void ReadSheetsNow();    // before a round's frames: see Surface::ReadPictureNow
+    void DecodeSoundsNow();  // likewise: see SoundBuffer::DecodeNow
     // The menu tune, repeated 100 times; reports once ever when it cannot be loaded.
     bool LoadMenuMusic();
     // The five menu pictures and the two menus.

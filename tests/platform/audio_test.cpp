@@ -103,10 +103,12 @@ class AudioTest : public PlatformTest {
     LibraryClsDirectX dx;
 };
 
+// Decoded when first asked for, as a round asks for its effects.
 TEST_F(AudioTest, PlayedSoundReachesTheOutput) {
     WriteSineWave(PathIn("coin.wav"), 22050, 0.3, 440);
     SoundBufferRef coin;
-    ASSERT_TRUE(dx.InitOneSound(coin, PathIn("coin.wav"), false));
+    ASSERT_TRUE(dx.InitOneSound(coin, PathIn("coin.wav"), false, true));
+    coin->DecodeNow();
     ASSERT_EQ(coin->Play(), kOk);
     ASSERT_EQ(coin->Play(), kOk);  // still playing: plays on
     EXPECT_TRUE(OutputHasSound(PathIn("out.raw")));
@@ -114,12 +116,15 @@ TEST_F(AudioTest, PlayedSoundReachesTheOutput) {
 }
 
 // Each effect sounds on one voice, so the most play can pile up is every effect at
-// once; started in the same instant, their peaks meet.
+// once; started in the same instant, their peaks meet. Every other effect is
+// decoded only when it is played.
 TEST_F(AudioTest, EveryGameEffectAtOnceStaysBelowFullScale) {
     std::vector<SoundBufferRef> effects;
     for (const auto& file : std::filesystem::directory_iterator(GameSoundFolder())) {
         if (file.path().extension() != ".wav") continue;
-        ASSERT_TRUE(dx.InitOneSound(effects.emplace_back(), file.path().string(), false));
+        const bool decodeLater = effects.size() % 2 == 1;
+        ASSERT_TRUE(
+            dx.InitOneSound(effects.emplace_back(), file.path().string(), false, decodeLater));
     }
     ASSERT_EQ(effects.size(), 11u);
     std::error_code error;
@@ -163,6 +168,7 @@ TEST_F(AudioTest, BrokenFilesAreReportedByTheirLoaders) {
     ASSERT_EQ(world->boxesShown.size(), 1u);
     EXPECT_NE(world->boxesShown[0].text.find("Error Nr: -2147467259\rIn module: IOSND"),
               std::string::npos);
+    EXPECT_FALSE(dx.InitOneSound(buffer, PathIn("bad.wav"), true, true));  // checked all the same
     MusicSegmentRef segment;
     EXPECT_EQ(dx.objDML->LoadSegment(PathIn("none.mid"), segment), kErrFileNotFound);
 }

@@ -171,6 +171,26 @@ TEST_F(Round, FramesOfPlayAllocateNothing) {
     EXPECT_GT(segmentX, 0);  // the view did scroll
 }
 
+// A round's effects are decoded before its first frame, so that no frame waits
+// for one.
+TEST_F(Round, AsksForItsEffectsBeforeItsFirstFrame) {
+    struct DecodingAsked : SoundBuffer {
+        ErrorNumber Play() override { return kOk; }
+        void DecodeNow() override { asked = true; }
+        bool asked = false;
+    };
+    auto coin = std::make_shared<DecodingAsked>();
+    gGlobals->bufSoundCoin = coin;
+    WriteRounds({{1, {"P0", "00"}}});
+    bool askedByTheFirstFrame = false;
+    keyboard->onRead = [&](int) {
+        askedByTheFirstFrame = coin->asked;
+        fQuit = true;
+    };
+    Game().OneGame(1);
+    EXPECT_TRUE(askedByTheFirstFrame);
+}
+
 struct AttemptView {
     int coins;
     size_t monsters;
